@@ -1,0 +1,30 @@
+# Thin wrappers over scripts/: every target installs what it needs first.
+PROFILE ?= production
+SHARED ?= $(abspath ../shared)
+export LM_SHARED := $(SHARED)
+
+.PHONY: run test demo bench build setup clean
+
+setup:
+	scripts/setup.sh
+
+build: setup
+	scripts/build.sh $(PROFILE)
+
+run: build
+	build/host-$(PROFILE)/lynmere-maps
+
+test: setup
+	scripts/build.sh local
+	scripts/test.sh
+
+demo: setup
+	scripts/build.sh local
+	scripts/demo.sh
+
+bench: setup
+	scripts/build.sh local
+	scripts/bench.sh
+
+clean:
+	rm -rf build dist

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs every test: pure logic (node --test), host units and real-window tests (ctest),
+# then the page in headless Chromium against tools/world.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export LM_SHARED=${LM_SHARED:-$(cd .. && pwd)/shared}
+
+unit_dirs=()
+for d in web/test/unit data/test tools/world/test config/test; do [ -d "$d" ] && unit_dirs+=("$d"); done
+echo "== node unit tests"
+node --test "${unit_dirs[@]}"
+
+echo "== host tests"
+ctest --test-dir build/host-local --output-on-failure -j 2
+
+if compgen -G "web/test/e2e/*.test.js" >/dev/null; then
+  echo "== browser tests"
+  node --test --test-concurrency=2 web/test/e2e
+fi
