@@ -1,0 +1,141 @@
+'use strict';
+// Per-request fault injection. A test registers a fault with a matcher and a spec; the
+// first live fault whose matcher accepts a request shapes the answer:
+//   status   answer this status at once (body: spec.body, headers: spec.headers)
+//   delay    wait this many ms before answering (alone, or before any other fault)
+//   body     replace the service's body (status and headers kept)
+//   bad      'garbage' (same length, scrambled bytes) or 'truncate' (first half only)
+//   slow     send the service's body in pieces of spec.chunk bytes (default 1024),
+//            one piece every `slow` ms
+//   stall    send the headers and the first spec.stallAfter bytes (default half of the
+//            body), then never finish
+//   times    how many requests the fault applies to (default: all)
+// A matcher is a function of { service, method, path, url } or a record
+// { service, method, path } where path is a prefix string or a RegExp.
+
+function matches(matcher, info) {
+  if (typeof matcher === 'function') return Boolean(matcher(info));
+  if (!matcher || typeof matcher !== 'object') return true;
+  if (matcher.service && matcher.service !== info.service) return false;
+  if (matcher.method && matcher.method.toUpperCase() !== info.method) return false;
+  if (matcher.path instanceof RegExp) return matcher.path.test(info.path);
+  if (typeof matcher.path === 'string') return info.path.startsWith(matcher.path);
+  if (typeof matcher.pathRegex === 'string') return new RegExp(matcher.pathRegex).test(info.path);
+  return true;
+}
+
+function createFaults() {
+  const list = [];
+  return {
+    add(matcher, spec) {
+      const entry = { matcher, spec: { ...spec }, left: spec && spec.times > 0 ? spec.times : Infinity, hits: 0 };
+      list.push(entry);
+      return {
+        get hits() { return entry.hits; },
+        clear() { const i = list.indexOf(entry); if (i >= 0) list.splice(i, 1); },
+      };
+    },
+    take(info) {
+      for (const entry of list) {
+        if (entry.left <= 0 || !matches(entry.matcher, info)) continue;
+        entry.left -= 1;
+        entry.hits += 1;
+        return entry.spec;
+      }
+      return null;
+    },
+    clear() { list.length = 0; },
+  };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function scramble(buf) {
+  const out = Buffer.alloc(Math.max(buf.length, 16));
+  let s = 0x2545f491;
+  for (let i = 0; i < out.length; i++) {
+    s ^= s << 13; s ^= s >>> 17; s ^= s << 5;
+    out[i] = s & 0xff;
+  }
+  return out;
+}
+
+function withoutLength(headers) {
+  if (!headers || typeof headers !== 'object' || Array.isArray(headers)) return headers;
+  const copy = {};
+  for (const [k, v] of Object.entries(headers)) if (k.toLowerCase() !== 'content-length') copy[k] = v;
+  return copy;
+}
+
+// Rewires res so that the service's whole answer is collected and then delivered
+// according to the spec.
+function shapeResponse(res, spec) {
+  const realWriteHead = res.writeHead.bind(res);
+  const realWrite = res.write.bind(res);
+  const realEnd = res.end.bind(res);
+  let head = null;
+  const chunks = [];
+  const toBuf = (c, enc) => (Buffer.isBuffer(c) ? c : Buffer.from(c, typeof enc === 'string' ? enc : 'utf8'));
+  res.writeHead = (status, a, b) => {
+    head = [status, typeof a === 'string' ? a : undefined, withoutLength(typeof a === 'string' ? b : a)];
+    return res;
+  };
+  res.write = (chunk, enc, cb) => {
+    if (chunk != null) chunks.push(toBuf(chunk, enc));
+    const done = typeof enc === 'function' ? enc : cb;
+    if (done) process.nextTick(done);
+    return true;
+  };
+  res.end = (chunk, enc, cb) => {
+    if (chunk != null && typeof chunk !== 'function') chunks.push(toBuf(chunk, enc));
+    deliver(Buffer.concat(chunks)).catch(() => {});
+    const done = [chunk, enc, cb].find((f) => typeof f === 'function');
+    if (done) process.nextTick(done);
+    return res;
+  };
+  async function deliver(body) {
+    if (spec.body !== undefined) body = Buffer.from(spec.body);
+    if (spec.bad === 'garbage') body = scramble(body);
+    else if (spec.bad === 'truncate') body = body.subarray(0, Math.floor(body.length / 2));
+    res.removeHeader('content-length');
+    if (head) {
+      if (head[1] !== undefined) realWriteHead(head[0], head[1], head[2]);
+      else realWriteHead(head[0], head[2]);
+    }
+    if (spec.stall) {
+      const n = spec.stallAfter != null ? spec.stallAfter : Math.floor(body.length / 2);
+      realWrite(body.subarray(0, n));
+      return;
+    }
+    if (spec.slow > 0) {
+      const size = spec.chunk > 0 ? spec.chunk : 1024;
+      for (let i = 0; i < body.length; i += size) {
+        if (res.destroyed) return;
+        realWrite(body.subarray(i, i + size));
+        await sleep(spec.slow);
+      }
+      realEnd();
+      return;
+    }
+    realEnd(body);
+  }
+}
+
+// Applies the spec around one request. Returns true when the fault answered by itself.
+async function applyFault(spec, res) {
+  if (spec.delay > 0) await sleep(spec.delay);
+  if (spec.status) {
+    res.writeHead(spec.status, {
+      'Content-Type': 'application/json',
+      'Access-Control-Allow-Origin': '*',
+      'Access-Control-Expose-Headers': '*',
+      ...(spec.headers || {}),
+    });
+    res.end(spec.body !== undefined ? spec.body : '');
+    return true;
+  }
+  if (spec.body !== undefined || spec.bad || spec.slow || spec.stall) shapeResponse(res, spec);
+  return false;
+}
+
+module.exports = { createFaults, applyFault, matches };
