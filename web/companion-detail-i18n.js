@@ -1,0 +1,96 @@
+'use strict';
+// Further layer-pack texts and the device wording of two offline-area messages. Region, national-source and French layer names are composed from words of companion-i18n so that they always agree with them.
+// Each language holds its texts in the order of the key lists below.
+(function (root) {
+  var LAYERS_KEYS = [
+    "belgium", "austria", "czechia", "norway", "canada", "heatNote", "densityMethod",
+    "englandUnit", "walesUnit", "findsCredit", "privateLicence", "hillfortNote",
+    "hillfortPopupNote", "hillfortExportNote", "roadsNote", "roadsPopupNote", "hillfortData",
+    "exportError", "zoomNote", "findsZoom", "siegfried", "dufour"
+  ];
+  var OFF_KEYS = [
+    "quotaDevice", "noSpaceDevice"
+  ];
+
+  // Region names follow the country words; national sources read "<country> · <terrain>".
+  var REGIONS = { Wallonia: 'belgium', Bavaria: 'germany', 'North Rhine-Westphalia': 'germany', Saxony: 'germany' };
+  var NATIONAL = {
+    ea: 'england', swiss: 'switzerland', usgs: 'unitedStates', austria: 'austria', czechia: 'czechia',
+    norway: 'norway', canada: 'canada', wallonia: 'belgium', bavaria: 'germany', nrw: 'germany', saxony: 'germany'
+  };
+  var FRENCH_LAYERS = ['fr-alti', 'fr-alti-nord', 'fr-hd', 'fr-hd-nord'];
+
+  function compose(strings) {
+    var word = function (name) {
+      var v = strings['layers.' + name];
+      return typeof v === 'string' ? v : null;
+    };
+    Object.keys(REGIONS).forEach(function (region) {
+      var w = word(REGIONS[region]);
+      if (w !== null) strings['layers.countries.' + region] = w;
+    });
+    var terrain = word('terrain');
+    Object.keys(NATIONAL).forEach(function (id) {
+      var w = word(NATIONAL[id]);
+      if (w !== null && terrain !== null) strings['layers.national.' + id] = w + ' \u00b7 ' + terrain;
+    });
+    var france = word('france');
+    if (france === null) return;
+    FRENCH_LAYERS.forEach(function (id) {
+      var product = id.indexOf('hd') >= 0 ? 'LiDAR HD' : 'RGE ALTI';
+      var north = /nord$/.test(id) ? ' (N)' : '';
+      strings['layers.layerNames.' + id] = france + ' \u00b7 ' + product + north;
+    });
+  }
+
+  var TEXTS = {
+    "en-GB": {
+      "layers": [
+        "Belgium", // belgium
+        "Austria", // austria
+        "Czechia", // czechia
+        "Norway", // norway
+        "Canada", // canada
+        "Recorded heritage density reflects reporting, survey and designation coverage; it does not predict finds.", // heatNote
+        "1 km British National Grid cells; fewer than five distinct records suppressed. Cell centres are not site locations. No cell popups or exports.", // densityMethod
+        "Unit: designation records per 1 km cell.", // englandUnit
+        "Unit: recorded sites per 1 km cell.", // walesUnit
+        "Density: your private finds and sites", // findsCredit
+        "Your records; private to this device", // privateLicence
+        "Locations adapted from the Atlas of Hillforts of Britain and Ireland. Inclusion is not permission to detect or dig.", // hillfortNote
+        "Atlas inclusion is not permission to detect or dig. Check statutory protection and obtain permission.", // hillfortPopupNote
+        "Adapted from the Atlas of Hillforts of Britain and Ireland (CC BY-SA 4.0). Share any changes you make under the same licence.", // hillfortExportNote
+        "Roman road lines are reconstructions and may be out by hundreds of metres. They are not rights of way or detecting permission.", // roadsNote
+        "Reconstructed ancient roads are not rights of way or detecting permission. Coverage and confidence vary.", // roadsPopupNote
+        "Get adapted hillfort data (CC BY-SA 4.0)", // hillfortData
+        "Data could not be exported. Please try again.", // exportError
+        "Shown at zooms 5–11; hidden from zoom 12.", // zoomNote
+        "Shown at zooms 5–13; fades out by zoom 14.", // findsZoom
+        "Siegfried historic map", // siegfried
+        "Dufour historic map" // dufour
+      ],
+      "off": [
+        "Your device is out of storage space, so saving stopped ({size} saved). Free some space and tap Retry.", // quotaDevice
+        "Not enough free space on this device for this area (it needs about {size}). Try a smaller size." // noSpaceDevice
+      ]
+    }
+  };
+
+  function put(strings, prefix, keys, texts) {
+    for (var i = 0; i < keys.length; i++) {
+      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+    }
+  }
+
+  var all = root.LM_I18N;
+  if (!all) return;
+  Object.keys(TEXTS).forEach(function (code) {
+    var cat = all[code];
+    if (!cat || !cat.strings) return;
+    var strings = cat.strings;
+    var rec = TEXTS[code];
+    put(strings, "layers.", LAYERS_KEYS, rec["layers"]);
+    put(strings, "off.", OFF_KEYS, rec["off"]);
+    compose(strings);
+  });
+})(typeof window !== 'undefined' ? window : globalThis);

@@ -1,0 +1,98 @@
+'use strict';
+// Texts of the history pack and the layer packs, merged into each catalogue under "history." and "layers.".
+// Each language holds its texts in the order of the key lists below.
+(function (root) {
+  var HISTORY_KEYS = [
+    "name", "compare", "showHistory", "showTerrain", "selected", "note", "confidenceTitle",
+    "confidence", "rules"
+  ];
+  var LAYERS_KEYS = [
+    "title", "opacity", "info", "licence", "offline", "online", "loading", "loadError",
+    "england", "wales", "britainIreland", "greatBritain", "coveredEurope", "france",
+    "switzerland", "germany", "worldwide", "unitedStates", "terrain", "heatName",
+    "walesHeatName", "findsName", "hillforts", "roadsGB", "roadsEurope", "historicNote",
+    "findsNote", "possible", "confirmed", "interpretation", "record", "confidence", "notStated",
+    "sourceLink", "snapshot", "year", "creditsTitle", "low", "high", "legend"
+  ];
+
+  // The imprint word stands alone on the history badge, so it is kept apart from the sentences.
+  var IMPRINT = {
+    "en-GB": "Imprint"
+  };
+
+  var TEXTS = {
+    "en-GB": {
+      "history": [
+        "Berlin–Hancock historical topo · 1944", // name
+        "Compare history / terrain", // compare
+        "Show history", // showHistory
+        "Show terrain", // showTerrain
+        "Selected offline layers", // selected
+        "1944 editions; Berlin imprint 1958 / Hancock imprint 1956; 1:24,000. Berlin NY / Hancock MA only. Scan sampling 2.032 m; ground accuracy unknown. Historical context, not access or detecting permission.", // note
+        "Local source confidence · US terrain", // confidenceTitle
+        "The US terrain source’s product, resolution, survey date and edition have not been verified. Blank tiles do not prove that no survey exists.", // confidence
+        "US land rules: check the owner or managing agency and federal, state, tribal and local rules. No US protected-site warnings: a blank map is not legal clearance. Leave archaeological sites, burials and remains undisturbed. Bring an offline backup." // rules
+      ],
+      "layers": [
+        "Layer packs", // title
+        "Opacity", // opacity
+        "Layer info", // info
+        "Licence", // licence
+        "Available offline", // offline
+        "Connection needed; offline downloads disabled", // online
+        "Loading layer…", // loading
+        "Layer could not load. Turn it off and on to try again.", // loadError
+        "England", // england
+        "Wales", // wales
+        "Britain and Ireland", // britainIreland
+        "Great Britain", // greatBritain
+        "Covered Europe", // coveredEurope
+        "France", // france
+        "Switzerland", // switzerland
+        "Germany", // germany
+        "Worldwide", // worldwide
+        "United States", // unitedStates
+        "terrain", // terrain
+        "Recorded heritage density · England designations", // heatName
+        "Recorded heritage density · Wales recorded sites", // walesHeatName
+        "My finds density", // findsName
+        "Hillforts", // hillforts
+        "Roman roads · Great Britain", // roadsGB
+        "Roman roads · covered Europe", // roadsEurope
+        "Historic cartography may be incomplete or misaligned. It does not establish access or permission. Online display only; no offline downloads.", // historicNote
+        "Only your own saved finds and sites, processed on this device. Nothing is uploaded.", // findsNote
+        "Possible hillfort", // possible
+        "Confirmed hillfort interpretation", // confirmed
+        "Source interpretation", // interpretation
+        "Open source record", // record
+        "Source certainty / confidence", // confidence
+        "Not stated by source", // notStated
+        "Official source", // sourceLink
+        "Snapshot", // snapshot
+        "Map year", // year
+        "Recorded heritage and historic layer packs", // creditsTitle
+        "Lower", // low
+        "Higher", // high
+        "Relative density within this source only" // legend
+      ]
+    }
+  };
+
+  function put(strings, prefix, keys, texts) {
+    for (var i = 0; i < keys.length; i++) {
+      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+    }
+  }
+
+  var all = root.LM_I18N;
+  if (!all) return;
+  Object.keys(TEXTS).forEach(function (code) {
+    var cat = all[code];
+    if (!cat || !cat.strings) return;
+    var strings = cat.strings;
+    var rec = TEXTS[code];
+    put(strings, "history.", HISTORY_KEYS, rec["history"]);
+    put(strings, "layers.", LAYERS_KEYS, rec["layers"]);
+    if (IMPRINT[code]) strings['history.imprint'] = IMPRINT[code];
+  });
+})(typeof window !== 'undefined' ? window : globalThis);

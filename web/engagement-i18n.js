@@ -1,0 +1,42 @@
+'use strict';
+// Texts of the one-time notices, merged into each catalogue under "engagement.".
+// Each language holds its texts in the order of the key lists below.
+(function (root) {
+  var ENGAGEMENT_KEYS = [
+    "store.ios", "store.android", "facebook", "friend", "other", "skip", "sourceTitle",
+    "usTitle", "usText", "understood"
+  ];
+
+  var TEXTS = {
+    "en-GB": {
+      "engagement": [
+        "App Store", // store.ios
+        "Google Play", // store.android
+        "Facebook", // facebook
+        "A friend", // friend
+        "Somewhere else", // other
+        "Skip", // skip
+        "How did you hear about Lynmere Maps?", // sourceTitle
+        "Explore responsibly in the US", // usTitle
+        "There is no protected-site layer for the US. Unauthorized digging on federal or state land, archaeological sites and burial sites is illegal under ARPA and state laws. Get landowner permission and respect Native American sites.", // usText
+        "Understood" // understood
+      ]
+    }
+  };
+
+  function put(strings, prefix, keys, texts) {
+    for (var i = 0; i < keys.length; i++) {
+      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+    }
+  }
+
+  var all = root.LM_I18N;
+  if (!all) return;
+  Object.keys(TEXTS).forEach(function (code) {
+    var cat = all[code];
+    if (!cat || !cat.strings) return;
+    var strings = cat.strings;
+    var rec = TEXTS[code];
+    put(strings, "engagement.", ENGAGEMENT_KEYS, rec["engagement"]);
+  });
+})(typeof window !== 'undefined' ? window : globalThis);

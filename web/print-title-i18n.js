@@ -1,0 +1,38 @@
+'use strict';
+// Texts of the print title field, merged into each catalogue under "print.".
+// Each language holds its texts in the order of the key lists below.
+(function (root) {
+  var PRINT_KEYS = [
+    "titleField", "update", "count", "updating", "unsupportedTitle", "oldTitle", "titleGate"
+  ];
+
+  var TEXTS = {
+    "en-GB": {
+      "print": [
+        "Title on the print", // titleField
+        "Update preview", // update
+        "{count}/{max} characters, printed in capitals", // count
+        "Updating the preview…", // updating
+        "We can’t print those characters, so this has the standard title.", // unsupportedTitle
+        "Your own title is not available on this server; this has the standard title.", // oldTitle
+        "Custom titles are not enabled yet. This has the standard title." // titleGate
+      ]
+    }
+  };
+
+  function put(strings, prefix, keys, texts) {
+    for (var i = 0; i < keys.length; i++) {
+      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+    }
+  }
+
+  var all = root.LM_I18N;
+  if (!all) return;
+  Object.keys(TEXTS).forEach(function (code) {
+    var cat = all[code];
+    if (!cat || !cat.strings) return;
+    var strings = cat.strings;
+    var rec = TEXTS[code];
+    put(strings, "print.", PRINT_KEYS, rec["print"]);
+  });
+})(typeof window !== 'undefined' ? window : globalThis);
