@@ -1,0 +1,137 @@
+'use strict';
+// The tile store in IndexedDB "lm-tiles": tile records keyed "source/z/x/y" with their
+// owning areas, and the area records of saved offline areas. Every record update is one
+// read-write transaction that reads, decides and writes, so concurrent writers (an area
+// save, the map repairing a dropped tile) never lose each other's changes.
+var LMOfflineStore = (function () {
+  const Rules = LMOfflineRules;
+  const DB_NAME = 'lm-tiles';
+  const DB_VERSION = 1;
+  let opening = null;
+
+  function newRevision() {
+    return Rules.revisionFrom(crypto.getRandomValues(new Uint32Array(4)));
+  }
+
+  function open() {
+    if (opening) return opening;
+    opening = new Promise((resolve, reject) => {
+      const req = indexedDB.open(DB_NAME, DB_VERSION);
+      req.onupgradeneeded = () => {
+        const db = req.result;
+        if (!db.objectStoreNames.contains('tiles')) {
+          db.createObjectStore('tiles', { keyPath: 'k' }).createIndex('area', 'a', { multiEntry: true });
+        }
+        if (!db.objectStoreNames.contains('areas')) db.createObjectStore('areas', { keyPath: 'id' });
+      };
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error || new Error('Tile store unavailable'));
+      req.onblocked = () => reject(new Error('Tile store blocked'));
+    });
+    // A failed open is tried again on the next use rather than remembered.
+    opening.catch(() => { opening = null; });
+    return opening;
+  }
+
+  // Settles with the transaction; an abort rejects with its cause when one is known.
+  function transactionDone(tx, fallback, causeOf) {
+    return new Promise((resolve, reject) => {
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error || (causeOf && causeOf()) || new Error(fallback));
+    });
+  }
+
+  function request(req) {
+    return new Promise((resolve, reject) => {
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = () => reject(req.error);
+    });
+  }
+
+  // A failed read counts as no record.
+  async function get(key) {
+    try {
+      const db = await open();
+      const tx = db.transaction('tiles', 'readonly');
+      const rec = await request(tx.objectStore('tiles').get(key));
+      return rec || null;
+    } catch (err) {
+      return null;
+    }
+  }
+
+  // decide(current record or null) answers the record to put, or undefined to leave it.
+  // Resolves to what was put (or undefined).
+  async function update(key, decide) {
+    const db = await open();
+    const tx = db.transaction('tiles', 'readwrite');
+    let cause = null;
+    const done = transactionDone(tx, 'Tile transaction aborted', () => cause);
+    const store = tx.objectStore('tiles');
+    let written;
+    const getReq = store.get(key);
+    getReq.onsuccess = () => {
+      let next;
+      try {
+        next = decide(getReq.result || null);
+      } catch (err) {
+        cause = err;
+        tx.abort();
+        return;
+      }
+      if (next) {
+        written = next;
+        store.put(next);
+      }
+    };
+    await done;
+    return written;
+  }
+
+  // Reads a record, dropping the data of any copy that fails the source's check, and
+  // answers whatever stays stored (a record without data, or null).
+  async function readVerified(key, verifyTile, z, x, y) {
+    for (;;) {
+      const rec = await get(key);
+      if (!rec || rec.d == null || typeof verifyTile !== 'function') return rec;
+      try {
+        await verifyTile(new Uint8Array(rec.d), z, x, y);
+        return rec;
+      } catch (failure) {
+        try {
+          await update(key, (cur) => (Rules.sameContent(cur, rec)
+            ? Object.assign({}, cur, { d: null, revision: newRevision() }) : undefined));
+        } catch (err) {
+          return Object.assign({}, rec, { d: null });
+        }
+      }
+    }
+  }
+
+  function toBuffer(bytes) {
+    if (bytes instanceof ArrayBuffer) return bytes;
+    const view = new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    return view.slice().buffer;
+  }
+
+  // Stores bytes for a tile and adds the area to its owners.
+  function storeOwned(key, bytes, areaId) {
+    const d = toBuffer(bytes);
+    return update(key, (cur) => ({
+      k: key, a: Rules.withOwner(cur && cur.a, areaId), d, revision: newRevision(),
+    }));
+  }
+
+  // Puts fresh bytes back into a record whose data was dropped, while an area still owns
+  // it and nobody changed it since `seen` was read.
+  function repair(key, seen, bytes) {
+    const d = toBuffer(bytes);
+    return update(key, (cur) => {
+      if (!cur || cur.d != null || !Array.isArray(cur.a) || !cur.a.length) return undefined;
+      if (!Rules.sameContent(cur, seen)) return undefined;
+      return Object.assign({}, cur, { d, revision: newRevision() });
+    });
+  }
+
+  return { DB_NAME, open, get, update, readVerified, storeOwned, repair, newRevision, transactionDone };
+})();

@@ -1,0 +1,301 @@
+'use strict';
+// LMOffline: the source registry and the lmc:// tile protocol. Each tile goes through
+// the cheap gates (coverage, index, outline box, area test), then the stored copy,
+// then the network, then an enlarged stored ancestor; national tiles are tidied on the
+// way, IGN's availability is logged for the terrain banner and the API server's tile
+// budget is honoured. The store itself, the requests and the tidying live in the
+// offline-*.js scripts loaded just before this one.
+var LMOffline = (function () {
+  const Rules = LMOfflineRules;
+  const Store = LMOfflineStore;
+  const Net = LMOfflineNet;
+  const Tidy = LMOfflineTidy;
+
+  const options = {
+    // Silence after which a timed request attempt (England, IGN) is abandoned.
+    idleMs: 8000,
+    // The vector base map's TileJSON document; its first tile template is remembered.
+    ofmTileJson: (typeof LYNMERE !== 'undefined' && LYNMERE && LYNMERE.ofmTileJson) ||
+      'https://tiles.openfreemap.org/planet',
+  };
+  const OFM_KEY = 'lm.ofm.tpl';
+  const NOT_SAVED = 'offline: tile not saved';
+
+  const registry = new Map();
+  const availabilityLog = Rules.createAvailabilityLog(Rules.LOG_LIMIT);
+  let budgetUntil = 0;
+  let lastBudgetToast = 0;
+
+  function wrap(id, tpl, raster, inside, auth, opts) {
+    const o = opts || {};
+    const availability = o.availability === 'ign-wmts' ? 'ign-wmts' : null;
+    let verifyTile = typeof o.verifyTile === 'function' ? o.verifyTile : null;
+    if (!verifyTile && availability) verifyTile = Tidy.decodesAsImage;
+    registry.set(String(id), {
+      id: String(id),
+      tpl,
+      raster: raster !== false,
+      inside: typeof inside === 'function' ? inside : null,
+      auth: !!auth,
+      knock: o.knock || null,
+      clip: o.clip || null,
+      blank: typeof o.blank === 'number' ? o.blank : null,
+      minzoom: typeof o.minzoom === 'number' ? o.minzoom : 0,
+      coverage: typeof o.coverage === 'function' ? o.coverage : null,
+      availability,
+      indexed: !!o.indexed,
+      verifyTile,
+      hasTile: typeof o.hasTile === 'function' ? o.hasTile : null,
+    });
+    return 'lmc://' + id + '/{z}/{x}/{y}';
+  }
+
+  function mark(src, z, x, y, state) {
+    if (!src || !src.availability) return;
+    availabilityLog.mark(src.id, z, x, y, state);
+    window.dispatchEvent(new CustomEvent('lm-terrain-availability', {
+      detail: { source: src.id, z, x, y, state },
+    }));
+  }
+
+  function terrainAvailability() {
+    return availabilityLog.list();
+  }
+
+  // --- the vector base map's template ---------------------------------------------
+
+  let ofmTemplate = null;
+  let ofmPending = null;
+
+  function storedOfmTemplate() {
+    try { return localStorage.getItem(OFM_KEY); } catch (err) { return null; }
+  }
+
+  async function fetchOfmTemplate() {
+    const res = await fetch(options.ofmTileJson, { credentials: 'omit' });
+    if (!res.ok) throw new Error('base map TileJSON ' + res.status);
+    const doc = await res.json();
+    const tpl = doc && Array.isArray(doc.tiles) ? doc.tiles[0] : null;
+    if (typeof tpl !== 'string' || !tpl) throw new Error('base map TileJSON without tiles');
+    try { localStorage.setItem(OFM_KEY, tpl); } catch (err) { /* a full storage only costs the offline copy */ }
+    return tpl;
+  }
+
+  // Held for the page once learnt from the network; until then every request tries
+  // again (sharing one request in flight) and falls back to the remembered template.
+  async function resolveOfmTemplate() {
+    if (ofmTemplate) return ofmTemplate;
+    if (navigator.onLine !== false) {
+      if (!ofmPending) ofmPending = fetchOfmTemplate().finally(() => { ofmPending = null; });
+      try {
+        ofmTemplate = await ofmPending;
+        return ofmTemplate;
+      } catch (err) { /* fall back to the remembered template below */ }
+    }
+    const saved = storedOfmTemplate();
+    if (saved) return saved;
+    throw new Error('base map unavailable offline');
+  }
+
+  async function tileUrl(src, z, x, y) {
+    const tpl = typeof src.tpl === 'function' ? await src.tpl() : src.tpl;
+    return Rules.fillTemplate(tpl, z, x, y);
+  }
+
+  // --- tile budget ----------------------------------------------------------------
+
+  // The budget toast is this store's own message; it joins the catalogues at load.
+  const BUDGET_KEY = 'offline.budget';
+  const BUDGET_TEXTS = {
+    'en-GB': 'The enhanced-tile budget is used up or the service is briefly unavailable. Try again after {time}. Saved maps still work offline.',
+    cy: 'Mae cyllideb y teils gwell wedi’i defnyddio neu nid yw’r gwasanaeth ar gael am y tro. Rhowch gynnig arall ar ôl {time}. Mae mapiau wedi’u cadw yn dal i weithio all-lein.',
+    fr: 'Le quota de tuiles améliorées est épuisé ou le service est momentanément indisponible. Réessayez après {time}. Les cartes enregistrées fonctionnent toujours hors ligne.',
+    de: 'Das Kontingent für erweiterte Kacheln ist aufgebraucht oder der Dienst ist kurz nicht erreichbar. Versuchen Sie es nach {time} erneut. Gespeicherte Karten funktionieren weiterhin offline.',
+    nl: 'Het tegoed voor verbeterde tegels is op of de dienst is even niet beschikbaar. Probeer het opnieuw na {time}. Opgeslagen kaarten werken nog steeds offline.',
+    es: 'Se ha agotado la cuota de teselas mejoradas o el servicio no está disponible por un momento. Vuelve a intentarlo después de las {time}. Los mapas guardados siguen funcionando sin conexión.',
+  };
+
+  function addBudgetStrings() {
+    if (typeof LM_I18N === 'undefined' || !LM_I18N) return;
+    for (const lang of Object.keys(BUDGET_TEXTS)) {
+      const cat = LM_I18N[lang];
+      if (!cat || !cat.strings || BUDGET_KEY in cat.strings) continue;
+      try { cat.strings[BUDGET_KEY] = BUDGET_TEXTS[lang]; } catch (err) { /* frozen: English below */ }
+    }
+  }
+
+  function budgetText(until) {
+    const i18n = typeof LMI18n !== 'undefined' && LMI18n ? LMI18n : null;
+    const time = i18n && typeof i18n.time === 'function'
+      ? i18n.time(until, { hour: '2-digit', minute: '2-digit' })
+      : new Date(until).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+    const text = i18n && typeof i18n.t === 'function' ? i18n.t(BUDGET_KEY, { time }) : null;
+    return text && text !== BUDGET_KEY ? text : BUDGET_TEXTS['en-GB'].replace('{time}', time);
+  }
+
+  // Applies a failed answer of an API-server source; true when the budget is in force.
+  function applyBudget(status, body, retryAfter) {
+    if (!Rules.isBudgetAnswer(status, body)) return false;
+    const now = Date.now();
+    budgetUntil = Rules.budgetAfter(budgetUntil, now, retryAfter);
+    if (Rules.toastDue(lastBudgetToast, now)) {
+      lastBudgetToast = now;
+      const until = budgetUntil;
+      if (typeof LM !== 'undefined' && LM && typeof LM.toast === 'function') {
+        LM.toast(() => budgetText(until));
+      }
+    }
+    return true;
+  }
+
+  function budgetInForce() {
+    return Date.now() < budgetUntil;
+  }
+
+  // --- the tile request -------------------------------------------------------------
+
+  function gatedOut(src, z, x, y) {
+    if (src.coverage && !src.coverage(z, x, y)) return true;
+    if (src.indexed && src.hasTile && !src.hasTile(z, x, y)) return true;
+    if (src.clip) {
+      const clip = Tidy.outline(src.clip);
+      if (clip && !Rules.boxesOverlap(clip.box, Rules.tileBounds(z, x, y))) return true;
+    }
+    if (src.inside) {
+      const c = Rules.tileCentre(z, x, y);
+      if (!src.inside(c[0], c[1], z, x, y)) return true;
+    }
+    return false;
+  }
+
+  async function tidyMarked(bytes, src, z, x, y, signal) {
+    const strict = !!src.availability;
+    try {
+      const out = await Tidy.tidy(bytes, src, z, x, y, signal, strict);
+      mark(src, z, x, y, 'available');
+      return out;
+    } catch (err) {
+      if (strict && !Net.isAbort(err)) mark(src, z, x, y, 'error');
+      throw err;
+    }
+  }
+
+  // The network step. Answers { data } with a tile, or { message } to go on to the
+  // enlarged ancestors; throws when the request must fail here.
+  async function fromNetwork(src, z, x, y, signal, seen) {
+    const ign = src.availability === 'ign-wmts';
+    const key = Rules.tileKey(src.id, z, x, y);
+    let res;
+    let body = null;
+    try {
+      const url = await tileUrl(src, z, x, y);
+      res = await Net.request(url, signal, {
+        timed: src.id === 'ea' || ign, idleMs: options.idleMs, wantErrorBody: src.auth,
+      });
+      if (ign && Net.isIgnNoData(res)) {
+        mark(src, z, x, y, 'no-data');
+        throw Net.ignNoDataError(src.id, z, x, y);
+      }
+      if (src.indexed && res.status === 204) throw new Error('Indexed history tile unavailable');
+      if (src.availability ? res.status === 200 : res.ok) body = res.bytes;
+      if (src.auth && !res.ok) applyBudget(res.status, Net.json(res.bytes), res.headers.get('Retry-After'));
+      if (body) {
+        if (src.verifyTile) await src.verifyTile(body, z, x, y);
+        const out = await tidyMarked(body.buffer.byteLength === body.byteLength
+          ? body.buffer : body.slice().buffer, src, z, x, y, signal);
+        if (seen && seen.d == null && Array.isArray(seen.a) && seen.a.length) {
+          try { await Store.repair(key, seen, body); } catch (err) { /* the tile still shows */ }
+        }
+        return { data: out };
+      }
+    } catch (err) {
+      if (Net.isAbort(err)) throw err;
+      if (err && err.code === 'TERRAIN_TIMEOUT') {
+        mark(src, z, x, y, 'error');
+        throw err;
+      }
+      if (src.availability) {
+        if (err.code !== 'IGN_NO_DATA') mark(src, z, x, y, 'error');
+        throw err;
+      }
+      if (!src.raster) throw err;
+      return { message: src.id + ' tile unavailable' };
+    }
+    const message = src.id + ' tile ' + res.status;
+    if (!src.raster) throw new Error(message);
+    if (src.availability) {
+      mark(src, z, x, y, 'error');
+      throw new Error(message);
+    }
+    return { message };
+  }
+
+  async function fromAncestors(src, z, x, y, signal) {
+    for (let i = 1; i <= 4 && z - i >= src.minzoom; i++) {
+      const az = z - i, ax = x >> i, ay = y >> i;
+      const rec = await Store.readVerified(Rules.tileKey(src.id, az, ax, ay), src.verifyTile, az, ax, ay);
+      if (!rec || rec.d == null) continue;
+      return Tidy.enlarge(rec.d, i, src, z, x, y, signal, !!src.availability);
+    }
+    return null;
+  }
+
+  async function serveTile(id, z, x, y, signal) {
+    const src = registry.get(id) || null;
+    if (src && gatedOut(src, z, x, y)) return Tidy.empty();
+    const stored = await Store.readVerified(Rules.tileKey(id, z, x, y), src && src.verifyTile, z, x, y);
+    if (stored && stored.d != null) {
+      return src ? tidyMarked(stored.d, src, z, x, y, signal) : stored.d;
+    }
+    if (signal && signal.aborted) throw Net.abortError();
+    let message = NOT_SAVED;
+    if (src && navigator.onLine !== false && !(src.auth && budgetInForce())) {
+      const got = await fromNetwork(src, z, x, y, signal, stored);
+      if (got.data) return got.data;
+      message = got.message;
+    } else if (src && !src.raster && typeof src.tpl === 'function') {
+      try { await src.tpl(); } catch (err) { message = err.message; }
+    }
+    if (src && src.raster && !src.indexed) {
+      const up = await fromAncestors(src, z, x, y, signal);
+      if (up) return up;
+    }
+    mark(src, z, x, y, 'error');
+    throw new Error(message);
+  }
+
+  function parseAddress(url) {
+    const m = /^lmc:\/\/(.+)\/(\d+)\/(\d+)\/(\d+)(?:[?#].*)?$/.exec(String(url));
+    return m ? { id: m[1], z: Number(m[2]), x: Number(m[3]), y: Number(m[4]) } : null;
+  }
+
+  async function loadTile(params, abortController) {
+    const at = parseAddress(params && params.url);
+    if (!at) throw new Error(NOT_SAVED);
+    const signal = abortController ? abortController.signal : null;
+    return { data: await serveTile(at.id, at.z, at.x, at.y, signal) };
+  }
+
+  addBudgetStrings();
+  wrap('ofm', resolveOfmTemplate, false);
+  if (typeof maplibregl !== 'undefined' && maplibregl && typeof maplibregl.addProtocol === 'function') {
+    maplibregl.addProtocol('lmc', loadTile);
+  }
+
+  return {
+    options,
+    wrap,
+    terrainAvailability,
+    // For the offline areas and the history pack, which share the store and its rules.
+    source: (id) => registry.get(id) || null,
+    tileUrl,
+    request: (url, signal, timed) => Net.request(url, signal, { timed, idleMs: options.idleMs, wantErrorBody: true }),
+    isIgnNoData: Net.isIgnNoData,
+    applyBudget,
+    budgetUntil: () => budgetUntil,
+    readTile: (src, z, x, y) => Store.readVerified(Rules.tileKey(src.id, z, x, y), src.verifyTile, z, x, y),
+    storeTile: (key, bytes, areaId) => Store.storeOwned(key, bytes, areaId),
+    store: Store,
+    loadTile,
+  };
+})();
