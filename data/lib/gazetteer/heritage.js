@@ -1,0 +1,181 @@
+'use strict';
+// The heritage records: the hillforts atlas, Cadw's scheduled monuments and Historic
+// England's scheduled monuments (the sample in the data folder, or the full download
+// when it is placed there).
+const fs = require('node:fs');
+const path = require('node:path');
+const { compact, PointGrid } = require('./common');
+const { HERITAGE_KINDS, indexer, heritageKind } = require('./kinds');
+const { csvObjects, findFiles } = require('./read');
+
+const kindIndex = indexer(HERITAGE_KINDS);
+const NATION_WORDS = { England: 'England UK', Scotland: 'Scotland UK', Wales: 'Wales UK', 'Northern Ireland': 'Northern Ireland UK' };
+const R = 6378137;
+
+function mercatorToLonLat(x, y) {
+  return [(x / R) * (180 / Math.PI), (2 * Math.atan(Math.exp(y / R)) - Math.PI / 2) * (180 / Math.PI)];
+}
+
+// Where a point lies, told by the nearest place of the GB postal file: its county and
+// nation. Points with no British place near (Ireland, the sea) get nothing.
+function locator(postalRows) {
+  const grid = new PointGrid(0.1);
+  for (const r of postalRows) if (r.nation) grid.add(r.lon, r.lat, r);
+  return (lon, lat) => {
+    const hit = grid.near(lon, lat, 20)[0];
+    return hit ? hit.value : null;
+  };
+}
+
+// "Aconbury Camp, Herefordshire (Aconbury Beacon; Camp Wood)" -> name, county, others.
+function splitAtlasName(display) {
+  let text = String(display || '').trim();
+  const alts = [];
+  const m = /\s*\(([^()]*)\)\s*$/.exec(text);
+  if (m) {
+    text = text.slice(0, m.index).trim();
+    for (const a of m[1].split(/\s*[;,]\s*|\s+or\s+/)) if (a.trim() && !a.includes('\ufffd')) alts.push(a.trim());
+  }
+  const comma = text.lastIndexOf(', ');
+  let name = comma > 0 ? text.slice(0, comma).trim() : text;
+  const county = comma > 0 ? text.slice(comma + 2).trim() : '';
+  // Irish entries carry the Irish form in brackets after the name: "Aghadoon (Achadh Dúin)".
+  const inner = /\s*\(([^()]*)\)$/.exec(name);
+  if (inner) {
+    name = name.slice(0, inner.index).trim();
+    if (!inner[1].includes('\ufffd')) alts.unshift(...inner[1].split(/\s*[;,]\s*|-(?=[A-Z])/).map((a) => a.trim()).filter(Boolean));
+  }
+  return { name, county, alts: alts.filter((a) => compact(a) !== compact(name)).slice(0, 3) };
+}
+
+function readHillforts(file, locate, areas, counts) {
+  const out = [];
+  if (!fs.existsSync(file)) return out;
+  for (const row of csvObjects(file)) {
+    const x = Number(row.Location_X);
+    const y = Number(row.Location_Y);
+    if (!isFinite(x) || !isFinite(y)) continue;
+    const [lon, lat] = mercatorToLonLat(x, y);
+    const { name, county, alts } = splitAtlasName(row.Main_Display_Name);
+    if (!name) continue;
+    const place = locate(lon, lat);
+    const label = row.Location_Current_County || county || (place && place.county) || '';
+    let area;
+    if (place) area = areas.id(label || place.nation, NATION_WORDS[place.nation] || '');
+    else if (lon < -5.4 && lon > -11 && lat > 51.3 && lat < 55.5) area = areas.id(label ? `${label}, Ireland` : 'Ireland', '');
+    else area = areas.id(label, '');
+    out.push({ name, alts, lon, lat, area, size: 0, kind: kindIndex('hillfort'), src: 'hillforts' });
+    counts.hillforts_atlas++;
+  }
+  return out;
+}
+
+function readCadw(file, locate, areas, counts) {
+  const out = [];
+  if (!fs.existsSync(file)) return out;
+  for (const row of csvObjects(file)) {
+    const name = String(row.Name || '').trim();
+    const lon = Number(row.lon);
+    const lat = Number(row.lat);
+    if (!name || !isFinite(lon) || !isFinite(lat)) continue;
+    const type = String(row.SiteType || '').trim();
+    const kind = /\broman\b/i.test(name) ? 'roman' : heritageKind(type || name);
+    const place = locate(lon, lat);
+    out.push({
+      name, alts: [], lon, lat, size: 0, kind: kindIndex(kind), src: 'cadw',
+      area: areas.id((place && place.county) || 'Wales', 'Wales UK'),
+    });
+    counts.cadw_kept++;
+  }
+  return out;
+}
+
+// NHLE names are often descriptions of where a monument lies ("Bowl barrow 300m south
+// of Church Farm"): those are not names anyone searches for.
+function isDescriptive(name) {
+  return /\b\d+(\.\d+)?\s?m\b/i.test(name) ||
+    /\b(north|south|east|west|north[- ]?east|north[- ]?west|south[- ]?east|south[- ]?west|[NSEW]{1,3})\s+of\b/i.test(name);
+}
+
+function ringCentre(geometry) {
+  const pts = [];
+  const walk = (c) => {
+    if (typeof c[0] === 'number') pts.push(c);
+    else c.forEach(walk);
+  };
+  if (geometry && geometry.coordinates) walk(geometry.coordinates);
+  if (!pts.length) return null;
+  let w = Infinity, s = Infinity, e = -Infinity, n = -Infinity;
+  for (const [x, y] of pts) { w = Math.min(w, x); e = Math.max(e, x); s = Math.min(s, y); n = Math.max(n, y); }
+  return [(w + e) / 2, (s + n) / 2];
+}
+
+// Extent steps from the scheduled area: one per doubling above an eighth of a hectare.
+function areaStep(hectares) {
+  return hectares > 0.125 ? Math.min(14, Math.floor(Math.log2(hectares * 8))) : 0;
+}
+
+function readNhle(dir, locate, areas, counts) {
+  const out = [];
+  const files = findFiles(dir, /\.geojson$/i);
+  for (const file of files) {
+    const data = JSON.parse(fs.readFileSync(file, 'utf8'));
+    for (const f of data.features || []) {
+      const p = f.properties || {};
+      const name = String(p.Name || p.NAME || '').trim();
+      if (!name || !(p.ListEntry || p.ListEntryNumber || p.LISTENTRY)) continue;
+      if (isDescriptive(name)) { counts.nhle_descriptive++; continue; }
+      const centre = ringCentre(f.geometry);
+      if (!centre) continue;
+      const place = locate(centre[0], centre[1]);
+      out.push({
+        name, alts: [], lon: centre[0], lat: centre[1], src: 'nhle',
+        kind: kindIndex(heritageKind(name)),
+        size: areaStep(Number(p.AREA_HA || p.Area_Ha) || 0),
+        area: areas.id((place && place.county) || 'England', 'England UK'),
+      });
+      counts.nhle_kept++;
+    }
+  }
+  return { records: out, files };
+}
+
+// One site in two lists (a hillfort in the atlas and in Cadw's list) is kept once, with
+// the first list's kind and the other's names as alternatives.
+function mergeDuplicates(records, counts) {
+  const grid = new PointGrid(0.05);
+  const out = [];
+  for (const r of records) {
+    const keys = [r.name].concat(r.alts).map(compact);
+    const hit = grid.near(r.lon, r.lat, 1).find((p) => keys.some((k) => p.value.keys.includes(k)));
+    if (hit) {
+      const kept = hit.value.record;
+      for (const n of [r.name].concat(r.alts)) {
+        if (kept.alts.length < 3 && !hit.value.keys.includes(compact(n))) {
+          kept.alts.push(n);
+          hit.value.keys.push(compact(n));
+        }
+      }
+      kept.size = Math.max(kept.size, r.size);
+      counts.merged_duplicates++;
+      continue;
+    }
+    grid.add(r.lon, r.lat, { record: r, keys });
+    out.push(r);
+  }
+  return out;
+}
+
+function buildHeritage(ctx, areas, postalRows) {
+  const counts = { hillforts_atlas: 0, cadw_kept: 0, nhle_descriptive: 0, nhle_kept: 0, merged_duplicates: 0 };
+  const locate = locator(postalRows);
+  const data = path.join(ctx.shared, 'data');
+  const hillforts = readHillforts(path.join(data, 'heritage', 'hillforts-atlas-locations.csv'), locate, areas, counts);
+  const cadw = readCadw(path.join(data, 'heritage', 'wales-scheduled-monuments-points.csv'), locate, areas, counts);
+  const nhle = readNhle(path.join(data, 'monuments'), locate, areas, counts);
+  const records = mergeDuplicates(hillforts.concat(cadw, nhle.records), counts);
+  for (const r of records) delete r.src;
+  return { records, counts, nhleFiles: nhle.files };
+}
+
+module.exports = { buildHeritage, splitAtlasName, isDescriptive, mercatorToLonLat, mergeDuplicates, areaStep };
