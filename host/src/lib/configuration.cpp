@@ -1,0 +1,95 @@
+#include "lib/configuration.hpp"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace lm {
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, std::string_view sep) {
+  std::vector<std::string_view> out;
+  while (true) {
+    const auto at = text.find(sep);
+    out.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return out;
+    text.remove_prefix(at + sep.size());
+  }
+}
+
+}  // namespace
+
+std::string check_policy(std::string_view policy,
+                         std::span<const std::string_view> service_origins) {
+  static constexpr std::array<std::string_view, kPolicyDirectiveCount> kDirectives = {
+      "default-src", "script-src", "style-src",  "img-src",    "connect-src", "font-src",
+      "worker-src",  "child-src",  "frame-src",  "object-src", "base-uri",    "form-action"};
+  const auto directives = split(policy, "; ");
+  if (directives.size() != kPolicyDirectiveCount) return "policy: expected twelve directives";
+  for (std::size_t i = 0; i < kPolicyDirectiveCount; ++i) {
+    const auto words = split(directives[i], " ");
+    if (words.front() != kDirectives[i]) return "policy: directive " + std::string(kDirectives[i]) + " out of place";
+    if (i == 3 || i == 4) {
+      if (words.size() < service_origins.size() + 1) return "policy: origins missing";
+      const auto tail = std::span(words).last(service_origins.size());
+      for (std::size_t k = 0; k < service_origins.size(); ++k) {
+        if (tail[k] != service_origins[k]) return "policy: origin out of order in " + std::string(words.front());
+      }
+    }
+  }
+  return {};
+}
+
+Result<Configuration> build_configuration(std::span<const std::uint8_t> asset_blob) {
+  Configuration cfg;
+  cfg.identity = {std::string(generated::kProductName), std::string(generated::kVersion),
+                  std::string(generated::kIdentifier), std::string(generated::kDescription)};
+  for (std::size_t i = 0; i < generated::kServiceCount; ++i) {
+    cfg.service_origins[i] = std::string(generated::kServiceOrigins[i]);
+  }
+  cfg.content_security_policy = std::string(generated::kContentSecurityPolicy);
+  if (auto why = check_policy(cfg.content_security_policy, generated::kServiceOrigins); !why.empty()) {
+    return Result<Configuration>::fail(why);
+  }
+  auto table = AssetTable::parse(asset_blob);
+  if (!table) return Result<Configuration>::fail(table.error());
+  if (!table->find("/" + cfg.window.page)) {
+    return Result<Configuration>::fail("asset table: no /" + cfg.window.page);
+  }
+  cfg.assets = std::move(table.value());
+  return Result<Configuration>::ok(std::move(cfg));
+}
+
+Result<Configuration> build_configuration_on_worker(std::span<const std::uint8_t> asset_blob) {
+  struct Job {
+    std::span<const std::uint8_t> blob;
+    std::optional<Result<Configuration>> result;
+  } job{asset_blob, std::nullopt};
+  constexpr std::size_t kStack = 8 * 1024 * 1024;
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return Result<Configuration>::fail("configuration: no thread attributes");
+  pthread_attr_setstacksize(&attr, kStack);
+  pthread_t thread;
+  const int rc = pthread_create(
+      &thread, &attr,
+      [](void* arg) -> void* {
+        auto* j = static_cast<Job*>(arg);
+        try {
+          j->result.emplace(build_configuration(j->blob));
+        } catch (const std::exception& e) {
+          j->result.emplace(Result<Configuration>::fail(std::string("configuration: ") + e.what()));
+        }
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) return Result<Configuration>::fail(std::string("configuration thread: ") + std::strerror(rc));
+  pthread_join(thread, nullptr);
+  if (!job.result) return Result<Configuration>::fail("configuration thread ended without a result");
+  return std::move(*job.result);
+}
+
+}  // namespace lm

@@ -1,0 +1,54 @@
+#pragma once
+// Everything compiled in that the host needs before the event loop starts: identity, the
+// main window's attributes, the page's security policy and the asset table.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "lib/asset_table.hpp"
+#include "lib/generated_config.hpp"
+#include "lib/result.hpp"
+
+namespace lm {
+
+struct Identity {
+  std::string product_name;
+  std::string version;
+  std::string identifier;
+  std::string description;
+};
+
+struct WindowSpec {
+  std::string label = "main";
+  std::string page = "index.html";
+  std::string title = "Lynmere Maps";
+  int width = 1280;
+  int height = 860;
+  int min_width = 800;
+  int min_height = 600;
+  bool resizable = true;
+};
+
+struct Configuration {
+  Identity identity;
+  WindowSpec window;
+  std::array<std::string, generated::kServiceCount> service_origins;
+  std::string content_security_policy;
+  AssetTable assets;
+};
+
+inline constexpr std::size_t kPolicyDirectiveCount = 12;
+
+// Checks a policy text: twelve directives, and img-src and connect-src each ending in the
+// service origins in order. An empty error means the text is sound.
+std::string check_policy(std::string_view policy,
+                         std::span<const std::string_view> service_origins);
+
+Result<Configuration> build_configuration(std::span<const std::uint8_t> asset_blob);
+
+// Runs build_configuration on a worker thread with an 8 MiB stack and waits for it.
+Result<Configuration> build_configuration_on_worker(std::span<const std::uint8_t> asset_blob);
+
+}  // namespace lm
