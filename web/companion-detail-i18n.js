@@ -73,6 +73,36 @@
         "Your device is out of storage space, so saving stopped ({size} saved). Free some space and tap Retry.", // quotaDevice
         "Not enough free space on this device for this area (it needs about {size}). Try a smaller size." // noSpaceDevice
       ]
+    },
+    "cy": {
+      "layers": [
+        "Gwlad Belg", // belgium
+        "Awstria", // austria
+        "Tsiecia", // czechia
+        "Norwy", // norway
+        "Canada", // canada
+        "Mae dwysedd treftadaeth gofnodedig yn adlewyrchu cwmpas adrodd, arolygu a dynodi; nid yw’n rhagweld canfyddiadau.", // heatNote
+        "Celloedd 1 km Grid Cenedlaethol Prydain; cuddir celloedd â llai na phum cofnod gwahanol. Nid lleoliadau safleoedd yw canol y celloedd. Dim naidlenni nac allforio celloedd.", // densityMethod
+        "Uned: cofnodion dynodi fesul cell 1 km.", // englandUnit
+        "Uned: safleoedd cofnodedig fesul cell 1 km.", // walesUnit
+        "Dwysedd: eich canfyddiadau a’ch safleoedd preifat", // findsCredit
+        "Eich cofnodion; yn breifat i’r ddyfais hon", // privateLicence
+        "Lleoliadau wedi’u haddasu o Atlas Bryngaerau Prydain ac Iwerddon. Nid yw eu cynnwys yn ganiatâd i ddatgelu na chloddio.", // hillfortNote
+        "Nid yw cynnwys safle yn yr Atlas yn ganiatâd i ddatgelu na chloddio. Gwiriwch y warchodaeth statudol a mynnwch ganiatâd.", // hillfortPopupNote
+        "Wedi’i addasu o Atlas Bryngaerau Prydain ac Iwerddon (CC BY-SA 4.0). Rhannwch unrhyw newidiadau dan yr un drwydded.", // hillfortExportNote
+        "Ail-greadau yw llinellau’r ffyrdd Rhufeinig a gallant fod gannoedd o fetrau allan. Nid hawliau tramwy na chaniatâd datgelu ydynt.", // roadsNote
+        "Nid hawliau tramwy na chaniatâd datgelu yw ffyrdd hynafol wedi’u hail-greu. Mae’r cwmpas a’r hyder yn amrywio.", // roadsPopupNote
+        "Cael data bryngaerau wedi’u haddasu (CC BY-SA 4.0)", // hillfortData
+        "Methwyd allforio’r data. Rhowch gynnig arall arni.", // exportError
+        "I’w weld ar chwyddo 5–11; wedi’i guddio o chwyddo 12.", // zoomNote
+        "I’w weld ar chwyddo 5–13; yn pylu erbyn chwyddo 14.", // findsZoom
+        "Map hanesyddol Siegfried", // siegfried
+        "Map hanesyddol Dufour" // dufour
+      ],
+      "off": [
+        "Mae storfa eich dyfais yn llawn, felly daeth y cadw i ben ({size} wedi’u cadw). Rhyddhewch ychydig o le a thapio Ceisio eto.", // quotaDevice
+        "Does dim digon o le ar y ddyfais hon ar gyfer yr ardal hon (mae angen tua {size}). Rhowch gynnig ar faint llai." // noSpaceDevice
+      ]
     }
   };
 

@@ -17,7 +17,8 @@
 
   // The imprint word stands alone on the history badge, so it is kept apart from the sentences.
   var IMPRINT = {
-    "en-GB": "Imprint"
+    "en-GB": "Imprint",
+    "cy": "Argraffnod"
   };
 
   var TEXTS = {
@@ -74,6 +75,61 @@
         "Lower", // low
         "Higher", // high
         "Relative density within this source only" // legend
+      ]
+    },
+    "cy": {
+      "history": [
+        "Map topo hanesyddol Berlin–Hancock · 1944", // name
+        "Cymharu hanes / tir", // compare
+        "Dangos hanes", // showHistory
+        "Dangos tir", // showTerrain
+        "Haenau all-lein a ddewiswyd", // selected
+        "Argraffiadau 1944; argraffnod Berlin 1958 / argraffnod Hancock 1956; 1:24,000. Berlin NY / Hancock MA yn unig. Samplu sgan 2.032 m; cywirdeb ar y tir yn anhysbys. Cyd-destun hanesyddol, nid caniatâd mynediad na datgelu.", // note
+        "Hyder yn y ffynhonnell leol · tir UDA", // confidenceTitle
+        "Nid yw cynnyrch, cydraniad, dyddiad arolwg ac argraffiad ffynhonnell tir UDA wedi’u gwirio. Nid yw teils gwag yn profi nad oes arolwg.", // confidence
+        "Rheolau tir UDA: gwiriwch gyda’r perchennog neu’r asiantaeth reoli a’r rheolau ffederal, taleithiol, llwythol a lleol. Dim rhybuddion safleoedd gwarchodedig yn UDA: nid yw map gwag yn ganiatâd cyfreithiol. Gadewch safleoedd archaeolegol, claddedigaethau a gweddillion heb darfu arnynt. Ewch â chopi wrth gefn all-lein." // rules
+      ],
+      "layers": [
+        "Pecynnau haenau", // title
+        "Didreiddedd", // opacity
+        "Gwybodaeth am yr haen", // info
+        "Trwydded", // licence
+        "Ar gael all-lein", // offline
+        "Angen cysylltiad; dim llwytho i lawr all-lein", // online
+        "Wrthi’n llwytho’r haen…", // loading
+        "Methodd yr haen lwytho. Trowch hi i ffwrdd ac ymlaen i geisio eto.", // loadError
+        "Lloegr", // england
+        "Cymru", // wales
+        "Prydain ac Iwerddon", // britainIreland
+        "Prydain Fawr", // greatBritain
+        "Ewrop a gwmpesir", // coveredEurope
+        "Ffrainc", // france
+        "Y Swistir", // switzerland
+        "Yr Almaen", // germany
+        "Ledled y byd", // worldwide
+        "Unol Daleithiau", // unitedStates
+        "tir", // terrain
+        "Dwysedd treftadaeth gofnodedig · dynodiadau Lloegr", // heatName
+        "Dwysedd treftadaeth gofnodedig · safleoedd cofnodedig Cymru", // walesHeatName
+        "Dwysedd fy nghanfyddiadau", // findsName
+        "Bryngaerau", // hillforts
+        "Ffyrdd Rhufeinig · Prydain Fawr", // roadsGB
+        "Ffyrdd Rhufeinig · Ewrop a gwmpesir", // roadsEurope
+        "Gall cartograffeg hanesyddol fod yn anghyflawn neu wedi’i halinio’n wael. Nid yw’n rhoi hawl mynediad na chaniatâd. Dangos ar-lein yn unig; dim llwytho i lawr all-lein.", // historicNote
+        "Dim ond eich canfyddiadau a’ch safleoedd chi sydd wedi’u cadw, wedi’u prosesu ar y ddyfais hon. Does dim yn cael ei lwytho i fyny.", // findsNote
+        "Bryngaer bosibl", // possible
+        "Dehongliad bryngaer wedi’i gadarnhau", // confirmed
+        "Dehongliad y ffynhonnell", // interpretation
+        "Agor cofnod y ffynhonnell", // record
+        "Sicrwydd / hyder y ffynhonnell", // confidence
+        "Heb ei nodi gan y ffynhonnell", // notStated
+        "Ffynhonnell swyddogol", // sourceLink
+        "Ciplun", // snapshot
+        "Blwyddyn y map", // year
+        "Pecynnau haenau treftadaeth gofnodedig a hanesyddol", // creditsTitle
+        "Is", // low
+        "Uwch", // high
+        "Dwysedd cymharol o fewn y ffynhonnell hon yn unig" // legend
       ]
     }
   };

@@ -21,6 +21,20 @@
         "There is no protected-site layer for the US. Unauthorized digging on federal or state land, archaeological sites and burial sites is illegal under ARPA and state laws. Get landowner permission and respect Native American sites.", // usText
         "Understood" // understood
       ]
+    },
+    "cy": {
+      "engagement": [
+        "App Store", // store.ios
+        "Google Play", // store.android
+        "Facebook", // facebook
+        "Ffrind", // friend
+        "Rhywle arall", // other
+        "Hepgor", // skip
+        "Sut clywsoch chi am Lynmere Maps?", // sourceTitle
+        "Archwiliwch yn gyfrifol yn UDA", // usTitle
+        "Does dim haen safleoedd gwarchodedig ar gyfer UDA. Mae cloddio heb awdurdod ar dir ffederal neu dir y dalaith, ar safleoedd archaeolegol ac ar safleoedd claddu yn anghyfreithlon dan ARPA a chyfreithiau’r taleithiau. Mynnwch ganiatâd y tirfeddiannwr a pharchwch safleoedd Americanwyr Brodorol.", // usText
+        "Deall" // understood
+      ]
     }
   };
 

@@ -17,6 +17,17 @@
         "Your own title is not available on this server; this has the standard title.", // oldTitle
         "Custom titles are not enabled yet. This has the standard title." // titleGate
       ]
+    },
+    "cy": {
+      "print": [
+        "Teitl ar y print", // titleField
+        "Diweddaru’r rhagolwg", // update
+        "{count}/{max} nod, wedi’u hargraffu mewn priflythrennau", // count
+        "Wrthi’n diweddaru’r rhagolwg…", // updating
+        "Allwn ni ddim argraffu’r nodau hynny, felly mae gan hwn y teitl safonol.", // unsupportedTitle
+        "Nid yw eich teitl eich hun ar gael ar y gweinydd hwn; mae gan hwn y teitl safonol.", // oldTitle
+        "Nid yw teitlau personol wedi’u galluogi eto. Mae gan hwn y teitl safonol." // titleGate
+      ]
     }
   };
 

@@ -34,6 +34,32 @@
         "Remove the pin", // removePin
         "Dropped pin" // dropped
       ]
+    },
+    "cy": {
+      "search2": [
+        "Gormod o chwiliadau: rhowch gynnig arall arni ymhen munud", // busy
+        "Roedd chwilio’r ddolen yn rhy araf: rhowch gynnig arall arni", // timeout
+        "Methwyd chwilio’r ddolen: gwiriwch eich cysylltiad", // lookupFailed
+        "Chwilio ar-lein", // onlineTitle
+        "Mae chwilio’n gweithio all-lein. Pan fydd ymlaen, bydd y testun a deipiwyd ac ardal y map wedi’i thalgrynnu i tua 10 km yn mynd i’n gweinydd ar gyfer cyfeiriadau a dolenni map byr. Does dim yn cael ei gadw gyda’ch enw na’ch dyfais.", // onlineNote
+        "Clirio’r chwiliad", // clear
+        "Gludo dolen, lle neu gyfesurynnau", // paste
+        "Chwiliadau diweddar", // recent
+        "Clirio", // clearRecent
+        "Oeddech chi’n golygu ", // didYouMean
+        "{distance} i ffwrdd", // away
+        "Canlyniadau ar-lein: © cyfranwyr OpenStreetMap, drwy Photon", // credit
+        "Nid yw rhywfaint o’r data chwilio ar gael all-lein", // partial
+        "Wrthi’n chwilio’r ddolen…", // resolving
+        "Wrthi’n chwilio ar-lein…", // searching
+        "Does dim modd chwilio dolenni map byr yma: agorwch y ddolen yn eich porwr yn lle hynny", // noApi
+        "Mae angen cysylltiad ar gyfer dolenni byr: rhowch gynnig arall arni pan fydd gennych signal", // offlineLink
+        "Mae chwilio ar-lein wedi’i ddiffodd", // onlineOff
+        "Methwyd darllen lle o’r ddolen honno. Agorwch hi yn ei hap ei hun, yna rhannwch y lle eto.", // readFailed
+        "Rhannu’r fan hon: {name}", // shareSpot
+        "Tynnu’r pin", // removePin
+        "Pin wedi’i ollwng" // dropped
+      ]
     }
   };
 
