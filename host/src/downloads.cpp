@@ -140,7 +140,7 @@ std::string download_name(std::string_view suggested, bool windows_rules) {
   const auto first = name.find_first_not_of(U'.');
   name.erase(0, first == std::u32string::npos ? name.size() : first);
   if (name.empty()) return std::string(kDefaultDownloadName);
-  if (windows_rules && is_reserved_device(name.substr(0, name.find(U'.')))) name = std::u32string(U"_") + name;
+  if (windows_rules && is_reserved_device(name.substr(0, name.find(U'.')))) name.insert(0, U"_");
   return to_utf8(name);
 }
 

@@ -1,0 +1,132 @@
+#include "lib/asset_table.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "asset_format.hpp"
+
+namespace fs = std::filesystem;
+
+namespace lm {
+namespace {
+
+std::vector<std::uint8_t> read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PackedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lm-pack-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "dist" / "places" / "pc");
+    write("index.html", "<!doctype html><title>x</title>");
+    write("places/pc/wn.json", std::string(5000, '{'));
+    write("empty.txt", "");
+    std::string binary;
+    for (int i = 0; i < 256; ++i) binary.push_back(static_cast<char>(i));
+    write("glyphs/0-255.pbf", binary);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void write(const std::string& rel, const std::string& content) {
+    fs::create_directories((dir_ / "dist" / rel).parent_path());
+    std::ofstream(dir_ / "dist" / rel, std::ios::binary) << content;
+  }
+  int pack() {
+    const std::string cmd = std::string(LM_PACK_ASSETS) + " " + (dir_ / "dist").string() + " " +
+                            (dir_ / "out.bin").string() + " " + (dir_ / "cache").string() + " 5 >/dev/null";
+    return std::system(cmd.c_str());
+  }
+  fs::path dir_;
+};
+
+TEST_F(PackedFolder, EveryFileBecomesAnEntryThatDecompressesToItsContent) {
+  ASSERT_EQ(pack(), 0);
+  const auto blob = read_bytes(dir_ / "out.bin");
+  auto table = AssetTable::parse(blob);
+  ASSERT_TRUE(table) << table.error();
+  EXPECT_EQ(table->size(), 4u);
+  for (const char* path : {"/index.html", "/places/pc/wn.json", "/empty.txt", "/glyphs/0-255.pbf"}) {
+    const auto* entry = table->find(path);
+    ASSERT_NE(entry, nullptr) << path;
+    auto content = AssetTable::decompress(*entry);
+    ASSERT_TRUE(content) << path;
+    const auto expected = read_bytes(dir_ / "dist" / std::string(path).substr(1));
+    EXPECT_EQ(std::vector<std::uint8_t>(content->begin(), content->end()), expected) << path;
+  }
+  EXPECT_EQ(table->find("/missing.json"), nullptr);
+  EXPECT_EQ(table->find("index.html"), nullptr);
+}
+
+TEST_F(PackedFolder, AnUnchangedFolderLeavesTheBlobUntouchedAndAChangeRewritesIt) {
+  ASSERT_EQ(pack(), 0);
+  const auto first = fs::last_write_time(dir_ / "out.bin");
+  ::usleep(20000);
+  ASSERT_EQ(pack(), 0);
+  EXPECT_EQ(fs::last_write_time(dir_ / "out.bin"), first);
+  write("added.css", "body{}");
+  ASSERT_EQ(pack(), 0);
+  auto table = AssetTable::parse(read_bytes(dir_ / "out.bin"));
+  ASSERT_TRUE(table);
+  EXPECT_NE(table->find("/added.css"), nullptr);
+}
+
+TEST(AssetTableParse, RejectsBrokenBlobs) {
+  EXPECT_FALSE(AssetTable::parse({}));
+  const std::string bad_magic = "NOTASSET\0\0\0\0";
+  EXPECT_FALSE(AssetTable::parse(std::span(reinterpret_cast<const std::uint8_t*>(bad_magic.data()), bad_magic.size())));
+  // One entry whose stream lies beyond the end of the blob.
+  std::string blob(asset_format::kMagic);
+  auto put = [&blob](std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) blob.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  put(1, 4);
+  put(2, 4);
+  blob += "/a";
+  put(0, 8);
+  put(100, 8);
+  put(100, 8);
+  auto r = AssetTable::parse(std::span(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()));
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().find("outside"), std::string::npos);
+}
+
+TEST(AssetTableDecompress, ACorruptStreamIsAnError) {
+  const std::uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_FALSE(AssetTable::decompress(AssetEntry{junk, 100}));
+}
+
+struct TypeCase {
+  const char* path;
+  const char* type;
+};
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.path; }
+class ContentType : public ::testing::TestWithParam<TypeCase> {};
+TEST_P(ContentType, FollowsTheExtension) { EXPECT_EQ(content_type_for(GetParam().path), GetParam().type); }
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, ContentType,
+    ::testing::Values(TypeCase{"/index.html", "text/html; charset=utf-8"},
+                      TypeCase{"/app.js", "text/javascript; charset=utf-8"},
+                      TypeCase{"/mod.mjs", "text/javascript; charset=utf-8"},
+                      TypeCase{"/app.css", "text/css; charset=utf-8"},
+                      TypeCase{"/places/index.json", "application/json"},
+                      TypeCase{"/heat/hillforts.geojson", "application/geo+json"},
+                      TypeCase{"/vendor/fonts/NotoSans-Regular/0-255.pbf", "application/x-protobuf"},
+                      TypeCase{"/icons/a.PNG", "image/png"}, TypeCase{"/a.jpg", "image/jpeg"},
+                      TypeCase{"/a.webp", "image/webp"}, TypeCase{"/a.svg", "image/svg+xml"},
+                      TypeCase{"/LICENSE.txt", "text/plain; charset=utf-8"},
+                      TypeCase{"/x.wasm", "application/wasm"},
+                      TypeCase{"/noext", "application/octet-stream"},
+                      TypeCase{"/dir.d/noext", "application/octet-stream"}));
+
+}  // namespace
+}  // namespace lm
