@@ -15,5 +15,5 @@ ctest --test-dir build/host-local --output-on-failure -j 2
 
 if compgen -G "web/test/e2e/*.test.js" >/dev/null; then
   echo "== browser tests"
-  node --test --test-concurrency=2 web/test/e2e
+  node --test --test-concurrency=1 web/test/e2e
 fi
