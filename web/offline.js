@@ -14,9 +14,9 @@ var LMOffline = (function () {
   const options = {
     // Silence after which a timed request attempt (England, IGN) is abandoned.
     idleMs: 8000,
-    // The vector base map's TileJSON document; its first tile template is remembered.
-    ofmTileJson: (typeof LYNMERE !== 'undefined' && LYNMERE && LYNMERE.ofmTileJson) ||
-      'https://tiles.openfreemap.org/planet',
+    // The vector base map's TileJSON document (its first tile template is remembered);
+    // null: the "planet" document on the configured OpenFreeMap origin.
+    ofmTileJson: null,
   };
   const OFM_KEY = 'lm.ofm.tpl';
   const NOT_SAVED = 'offline: tile not saved';
@@ -71,8 +71,16 @@ var LMOffline = (function () {
     try { return localStorage.getItem(OFM_KEY); } catch (err) { return null; }
   }
 
+  function ofmTileJsonUrl() {
+    if (options.ofmTileJson) return options.ofmTileJson;
+    const config = typeof LYNMERE !== 'undefined' ? LYNMERE : null;
+    const app = typeof LMApp !== 'undefined' ? LMApp : null;
+    const origins = app && typeof app.serviceOrigins === 'function' ? app.serviceOrigins(config) : null;
+    return ((origins && origins.openfreemap) || 'https://tiles.openfreemap.org') + '/planet';
+  }
+
   async function fetchOfmTemplate() {
-    const res = await fetch(options.ofmTileJson, { credentials: 'omit' });
+    const res = await fetch(ofmTileJsonUrl(), { credentials: 'omit' });
     if (!res.ok) throw new Error('base map TileJSON ' + res.status);
     const doc = await res.json();
     const tpl = doc && Array.isArray(doc.tiles) ? doc.tiles[0] : null;
@@ -278,8 +286,15 @@ var LMOffline = (function () {
 
   addBudgetStrings();
   wrap('ofm', resolveOfmTemplate, false);
-  if (typeof maplibregl !== 'undefined' && maplibregl && typeof maplibregl.addProtocol === 'function') {
+  // The map library is a module published as a global; should it arrive after this
+  // script, the protocol is registered once the document has loaded.
+  function registerProtocol() {
+    if (typeof maplibregl === 'undefined' || !maplibregl || typeof maplibregl.addProtocol !== 'function') return false;
     maplibregl.addProtocol('lmc', loadTile);
+    return true;
+  }
+  if (!registerProtocol() && typeof document !== 'undefined') {
+    document.addEventListener('DOMContentLoaded', registerProtocol, { once: true });
   }
 
   return {

@@ -1,0 +1,52 @@
+'use strict';
+// Shared set-up of the tile store's browser tests: the world on its fixed ports (waiting
+// while another test file holds them), headless Chromium, and a fresh context per page
+// on the store fixture, so every page starts with an empty IndexedDB.
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { start } = require('../../../tools/world/server.js');
+
+const ROOT = path.resolve(__dirname, '..', '..', '..');
+const ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+function distReady() {
+  return ['offline.js', 'vendor/maplibre-gl.mjs', 'maplibre-loader.js', 'config.js']
+    .every((f) => fs.existsSync(path.join(ROOT, 'dist', f)));
+}
+
+async function startWorld() {
+  const until = Date.now() + 180000;
+  for (;;) {
+    try {
+      return await start();
+    } catch (err) {
+      if (err.code !== 'EADDRINUSE' || Date.now() > until) throw err;
+      await new Promise((r) => setTimeout(r, 500));
+    }
+  }
+}
+
+// Playwright gives every launch a fresh temporary profile (its own user-data-dir).
+function launch() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', args: ARGS });
+}
+
+async function openFixture(browser, world, name, { viewport } = {}) {
+  const context = await browser.newContext({ viewport: viewport || { width: 800, height: 600 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  await page.goto(`${world.origin}/fixtures/offline/${name}`);
+  await page.waitForFunction(() => window.FX && window.LMOffline && window.maplibregl, null, { timeout: 15000 });
+  return { context, page, errors };
+}
+
+// Requests the world saw whose URL contains the given text.
+function seen(world, text) {
+  return world.log.filter((e) => e.url.includes(text)).length;
+}
+
+module.exports = { ROOT, distReady, startWorld, launch, openFixture, seen };

@@ -1,0 +1,320 @@
+'use strict';
+// The tile store in headless Chromium (real IndexedDB, canvas, fetch) against the world:
+// gates, tidying, IGN's no-data answer, the timed request, the tile budget, over-zoom
+// from stored tiles and repair of dropped area tiles.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const H = require('./offline-harness.js');
+
+const skip = H.distReady() ? false : 'dist/ is not built (node web/build.js --profile local)';
+let world;
+let browser;
+
+before(async () => {
+  if (skip) return;
+  world = await H.startWorld();
+  browser = await H.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (world) await world.close();
+});
+
+// A tile inside the France grid (Paris) and one outside it (London) at zoom 12.
+const PARIS = [12, 2075, 1409];
+const LONDON = [12, 2046, 1362];
+
+async function withPage(fn) {
+  const { context, page, errors } = await H.openFixture(browser, world, 'store.html');
+  try {
+    await fn(page, context);
+  } finally {
+    await context.close();
+  }
+  assert.deepEqual(errors.filter((e) => !/Failed to load resource/.test(e)), []);
+}
+
+function tpl(service, p) {
+  return world.origins[service] + p;
+}
+
+test('a France tile outside the grid is empty without a request, online and offline', { skip }, async () => {
+  await withPage(async (page, context) => {
+    const template = tpl('ign', '/faults/ign/ok/{z}/{x}/{y}?t=france-gate');
+    await page.evaluate((t) => LMOffline.wrap('fr-hd', t, true, null, false,
+      { coverage: LMFranceCoverage.intersects, availability: 'ign-wmts' }), template);
+    const load = (z, x, y) => page.evaluate((u) => FX.load(u), `lmc://fr-hd/${z}/${x}/${y}`);
+    const out = await load(...LONDON);
+    assert.deepEqual(out, { ok: true, bytes: [] });
+    assert.equal(H.seen(world, 't=france-gate'), 0);
+    const inside = await load(...PARIS);
+    assert.equal(inside.ok, true);
+    assert.ok(inside.bytes.length > 100);
+    assert.equal(H.seen(world, 't=france-gate'), 1);
+    await context.setOffline(true);
+    assert.deepEqual(await load(...LONDON), { ok: true, bytes: [] });
+    assert.equal(H.seen(world, 't=france-gate'), 1);
+  });
+});
+
+test('an England dark flat tile is empty from zoom 16 and unchanged at 15', { skip }, async () => {
+  await withPage(async (page) => {
+    const dark = tpl('ea', '/faults/tile/dark/{z}/{x}/{y}.png');
+    const grey = tpl('ea', '/faults/tile/grey/{z}/{x}/{y}.png');
+    const res = await page.evaluate(async ([d, g]) => {
+      LMOffline.wrap('ea', d, true, null, false, { blank: 16 });
+      const z16 = await FX.load('lmc://ea/16/32400/21700');
+      const z17 = await FX.load('lmc://ea/17/64800/43400');
+      const z15 = await FX.load('lmc://ea/15/16200/10850');
+      const raw = await FX.fetchBytes(d.replace('{z}/{x}/{y}', '15/16200/10850'));
+      LMOffline.wrap('ea', g, true, null, false, { blank: 16 });
+      const light = await FX.load('lmc://ea/16/32400/21700');
+      const rawGrey = await FX.fetchBytes(g.replace('{z}/{x}/{y}', '16/32400/21700'));
+      return { z16, z17, z15, raw, light, rawGrey };
+    }, [dark, grey]);
+    assert.deepEqual(res.z16, { ok: true, bytes: [] });
+    assert.deepEqual(res.z17, { ok: true, bytes: [] });
+    assert.deepEqual(res.z15.bytes, res.raw, 'zoom 15 passes the received bytes');
+    assert.deepEqual(res.light.bytes, res.rawGrey, 'a light flat tile is not blank');
+  });
+});
+
+test('Austria: a tile off the outline box is empty unasked; a border tile keeps its Austrian half', { skip }, async () => {
+  await withPage(async (page) => {
+    const template = tpl('vienna', '/faults/tile/plain/{z}/{x}/{y}.png?t=austria');
+    const res = await page.evaluate(async (t) => {
+      LMOffline.wrap('austria', t, true, null, false, { clip: 'austria', minzoom: 5 });
+      const miss = await FX.load('lmc://austria/10/600/353');
+      const border = await FX.load('lmc://austria/10/552/353');
+      const inside = await FX.load('lmc://austria/10/545/353');
+      const raw = await FX.fetchBytes(t.replace('{z}/{x}/{y}', '10/545/353'));
+      const px = await FX.pixels(border.bytes, [[64, 128], [120, 10], [136, 10], [192, 250]]);
+      return { miss, inside, raw, px };
+    }, template);
+    assert.deepEqual(res.miss, { ok: true, bytes: [] });
+    assert.equal(H.seen(world, '/10/600/353.png?t=austria'), 0);
+    assert.equal(res.px.at[0][3], 255);
+    assert.equal(res.px.at[1][3], 255);
+    assert.equal(res.px.at[2][3], 0);
+    assert.equal(res.px.at[3][3], 0);
+    assert.deepEqual(res.inside.bytes, res.raw, 'a tile wholly inside is passed on unchanged');
+  });
+});
+
+test('RGE ALTI: painted white is knocked out, other colours kept', { skip }, async () => {
+  await withPage(async (page) => {
+    const template = tpl('ign', '/faults/tile/white/{z}/{x}/{y}.png');
+    const res = await page.evaluate(async ([t, at]) => {
+      LMOffline.wrap('fr-alti', t, true, null, false,
+        { knock: 'paintedWhite', coverage: LMFranceCoverage.intersects, availability: 'ign-wmts' });
+      const got = await FX.load('lmc://fr-alti/' + at.join('/'));
+      const px = await FX.pixels(got.bytes, [[10, 10], [127, 250], [200, 10], [20, 128], [200, 128]]);
+      return { px, log: LMOffline.terrainAvailability(), events: FX.events };
+    }, [template, PARIS]);
+    assert.deepEqual(res.px.at[0], [0, 0, 0, 0]);
+    assert.deepEqual(res.px.at[1], [0, 0, 0, 0]);
+    assert.deepEqual(res.px.at[2], [120, 80, 40, 255]);
+    assert.deepEqual(res.px.at[3], [244, 250, 250, 255], 'near white with one channel below 245 stays');
+    assert.deepEqual(res.px.at[4], [244, 250, 250, 255]);
+    assert.deepEqual(res.log, []);
+    assert.deepEqual(res.events.map((e) => e.state), ['available']);
+  });
+});
+
+test('offline, a stored zoom-14 tile serves up to four levels deeper, enlarged', { skip }, async () => {
+  await withPage(async (page, context) => {
+    const template = tpl('swisstopo', '/faults/tile/grid4/{z}/{x}/{y}.png');
+    const grid = require('../../../tools/world/services/faults-tiles.js').GRID;
+    await page.evaluate(async (t) => {
+      LMOffline.wrap('fx-grid', t, true, null, false, { minzoom: 5 });
+      const bytes = await FX.fetchBytes(t.replace('{z}/{x}/{y}', '14/8000/5000'));
+      await FX.store('fx-grid/14/8000/5000', bytes, 'a1');
+    }, template);
+    await context.setOffline(true);
+    const res = await page.evaluate(async () => {
+      const z16 = await FX.load('lmc://fx-grid/16/32001/20002');
+      const z18 = await FX.load('lmc://fx-grid/18/128015/80000');
+      const z19 = await FX.load('lmc://fx-grid/19/256000/160000');
+      const none = await FX.load('lmc://fx-grid/14/8001/5000');
+      return {
+        z16: await FX.pixels(z16.bytes, [[5, 5], [128, 128], [250, 250]]),
+        z18: await FX.pixels(z18.bytes, [[128, 128]]),
+        z19, none,
+      };
+    });
+    assert.equal(res.z16.width, 256);
+    for (const p of res.z16.at) assert.deepEqual(p, [...grid[2 * 4 + 1], 255], 'the sixteenth at column 1, row 2');
+    assert.deepEqual(res.z18.at[0], [...grid[3], 255]);
+    assert.deepEqual(res.z19, { ok: false, error: { message: 'offline: tile not saved', code: undefined, name: 'Error' } });
+    assert.equal(res.none.error.message, 'offline: tile not saved');
+  });
+});
+
+test('IGN: only the exact no-data report is "no-data"; near misses are "error"', { skip }, async () => {
+  await withPage(async (page) => {
+    const base = tpl('ign', '/faults/ign/');
+    const res = await page.evaluate(async ([b, at]) => {
+      const out = {};
+      for (const v of ['nodata', 'char', 'space', 'big', 'json', 'broken', 'ok']) {
+        LMOffline.wrap('fr-hd', b + v + '/{z}/{x}/{y}', true, null, false,
+          { coverage: LMFranceCoverage.intersects, availability: 'ign-wmts' });
+        const got = await FX.load('lmc://fr-hd/' + at.join('/'));
+        out[v] = { ok: got.ok, error: got.error, log: LMOffline.terrainAvailability().map((e) => e.state) };
+      }
+      return { out, events: FX.events.map((e) => e.state) };
+    }, [base, PARIS]);
+    const { out } = res;
+    assert.equal(out.nodata.error.code, 'IGN_NO_DATA');
+    assert.match(out.nodata.error.message, /fr-hd.*404.*IGN No data found.*12\/2075\/1409/);
+    assert.deepEqual(out.nodata.log, ['no-data']);
+    for (const v of ['char', 'space', 'big', 'json', 'broken']) {
+      assert.equal(out[v].ok, false, v);
+      assert.notEqual(out[v].error.code, 'IGN_NO_DATA', v);
+      assert.deepEqual(out[v].log, ['error'], v);
+    }
+    assert.equal(out.broken.error.message, 'fr-hd tile 500');
+    assert.deepEqual(out.ok, { ok: true, error: undefined, log: [] }, 'a tile that loads clears its entry');
+    assert.deepEqual(res.events, ['no-data', 'error', 'error', 'error', 'error', 'error', 'available']);
+  });
+});
+
+test('timed request: two silent attempts time out, a slow but steady body arrives', { skip }, async () => {
+  await withPage(async (page) => {
+    const stalled = tpl('ea', '/faults/tile/plain/{z}/{x}/{y}.png?stall=1&t=timed');
+    const slow = tpl('ea', '/faults/tile/noise/{z}/{x}/{y}.png?slow=100&chunk=8192&t=slow');
+    const res = await page.evaluate(async ([s, w]) => {
+      LMOffline.options.idleMs = 250;
+      LMOffline.wrap('ea', s, true, null, false, { blank: 16 });
+      const timedOut = await FX.load('lmc://ea/12/2040/1360');
+      LMOffline.wrap('fr-hd', s, true, null, false, { availability: 'ign-wmts' });
+      const ign = await FX.load('lmc://fr-hd/12/2075/1409');
+      LMOffline.wrap('ea', w, true, null, false, { blank: 16 });
+      const t0 = performance.now();
+      const steady = await FX.load('lmc://ea/12/2040/1361');
+      return { timedOut, ign, steady: steady.ok && steady.bytes.length, took: performance.now() - t0, log: LMOffline.terrainAvailability() };
+    }, [stalled, slow]);
+    assert.deepEqual(res.timedOut.error, { message: 'Terrain request timed out after two attempts', code: 'TERRAIN_TIMEOUT', name: 'TimeoutError' });
+    assert.equal(H.seen(world, '/12/2040/1360.png?stall=1&t=timed'), 2);
+    assert.equal(res.ign.error.code, 'TERRAIN_TIMEOUT');
+    assert.deepEqual(res.log.map((e) => [e.source, e.state]), [['fr-hd', 'error']]);
+    assert.ok(res.steady > 50000, `the slow tile arrived (${res.steady} bytes)`);
+    assert.ok(res.took > 500, `well past one silence (${res.took} ms)`);
+  });
+});
+
+test('an aborted request fails as an abort and marks nothing', { skip }, async () => {
+  await withPage(async (page) => {
+    const stalled = tpl('ign', '/faults/tile/plain/{z}/{x}/{y}.png?stall=1&t=abort');
+    const res = await page.evaluate(async (s) => {
+      LMOffline.wrap('fr-hd', s, true, null, false, { availability: 'ign-wmts' });
+      const got = await FX.load('lmc://fr-hd/12/2075/1409', 150);
+      return { got, log: LMOffline.terrainAvailability(), events: FX.events };
+    }, stalled);
+    assert.equal(res.got.ok, false);
+    assert.equal(res.got.error.name, 'AbortError');
+    assert.deepEqual(res.log, []);
+    assert.deepEqual(res.events, []);
+    assert.equal(H.seen(world, 't=abort'), 1, 'no second attempt after an abort');
+  });
+});
+
+test('Retry-After sets the tile budget: "0", "100000", unreadable, absent, a date', { skip }, async () => {
+  const date = new Date(Date.now() + 120000).toUTCString();
+  const cases = [['0', 1], ['100000', 86400], ['soon', 60], [null, 60], [date, 120]];
+  for (const [retry, seconds] of cases) {
+    await withPage(async (page) => {
+      const q = retry === null ? '' : `&retry=${encodeURIComponent(retry)}`;
+      const template = tpl('api', `/faults/budget/{z}/{x}/{y}?status=429&code=quota_minute${q}&t=b${seconds}`);
+      const res = await page.evaluate(async (t) => {
+        LMOffline.wrap('pro-hillshade', t, true, null, true);
+        const before = Date.now();
+        const got = await FX.load('lmc://pro-hillshade/15/16000/10000');
+        return { got, wait: LMOffline.budgetUntil() - before, toasts: FX.toasts };
+      }, template);
+      assert.equal(res.got.ok, false);
+      assert.ok(Math.abs(res.wait - seconds * 1000) < 2500, `${retry}: waited ${res.wait} ms, not ${seconds} s`);
+      assert.equal(res.toasts.length, 1);
+      assert.match(res.toasts[0], /\d{1,2}:\d{2}.*offline/);
+    });
+  }
+});
+
+test('budget: only quota answers count; in force, no request; two answers a minute, one toast', { skip }, async () => {
+  await withPage(async (page) => {
+    const other = tpl('api', '/faults/budget/{z}/{x}/{y}?status=429&code=none&retry=50&t=nocode');
+    const quota = tpl('api', '/faults/budget/{z}/{x}/{y}?status=503&code=quota_day&retry=1&t=quota');
+    const res = await page.evaluate(async ([o, q]) => {
+      LMOffline.wrap('pro-detail', o, true, null, true);
+      await FX.load('lmc://pro-detail/15/1/1');
+      const untouched = LMOffline.budgetUntil();
+      LMOffline.wrap('pro-detail', q, true, null, true);
+      await FX.load('lmc://pro-detail/15/1/2');
+      const blocked = await FX.load('lmc://pro-detail/15/1/3');
+      await new Promise((r) => setTimeout(r, 1100));
+      await FX.load('lmc://pro-detail/15/1/4');
+      return { untouched, blocked, toasts: FX.toasts.length };
+    }, [other, quota]);
+    assert.equal(res.untouched, 0);
+    assert.equal(res.blocked.error.message, 'offline: tile not saved');
+    assert.equal(H.seen(world, '/15/1/3?'), 0, 'no request while the budget is in force');
+    assert.equal(H.seen(world, '/15/1/4?'), 1, 'requests resume after the wait');
+    assert.equal(res.toasts, 1);
+  });
+});
+
+test('a stored tile that fails verification is fetched again and repaired while an area owns it', { skip }, async () => {
+  await withPage(async (page, context) => {
+    const template = tpl('tiles', '/faults/tile/plain/{z}/{x}/{y}.png?t=repair');
+    const res = await page.evaluate(async (t) => {
+      const png = async (b) => { if (b[0] !== 0x89 || b[1] !== 0x50) throw new Error('not a PNG'); };
+      LMOffline.wrap('fx-check', t, true, null, false, { verifyTile: png });
+      await FX.store('fx-check/12/100/200', [1, 2, 3], 'a1');
+      await FX.store('fx-check/12/100/200', [1, 2, 3], 'a2');
+      const before = await FX.record('fx-check/12/100/200');
+      const got = await FX.load('lmc://fx-check/12/100/200');
+      const after = await FX.record('fx-check/12/100/200');
+      const raw = await FX.fetchBytes(t.replace('{z}/{x}/{y}', '12/100/200'));
+      await FX.store('fx-check/12/100/201', [9, 9], 'a1');
+      return { before, got, after, raw };
+    }, template);
+    assert.deepEqual(res.before.a, ['a1', 'a2']);
+    assert.equal(res.got.ok, true);
+    assert.deepEqual(res.got.bytes, res.raw);
+    assert.deepEqual(res.after.d, res.raw, 'the received bytes went back into the record');
+    assert.deepEqual(res.after.a, ['a1', 'a2']);
+    assert.notEqual(res.after.revision, res.before.revision);
+    assert.match(res.after.revision, /^\d+-\d+-\d+-\d+$/);
+    await context.setOffline(true);
+    const off = await page.evaluate(async () => ({
+      got: await FX.load('lmc://fx-check/12/100/201'), rec: await FX.record('fx-check/12/100/201'),
+    }));
+    assert.equal(off.got.error.message, 'offline: tile not saved');
+    assert.equal(off.rec.d, null, 'the failing copy lost its data');
+    assert.deepEqual(off.rec.a, ['a1']);
+  });
+});
+
+test('the base map template is learnt once, remembered, and missing offline', { skip }, async () => {
+  const tiles = tpl('openfreemap', '/faults/tile/plain/{z}/{x}/{y}.png?t=ofm');
+  const doc = tpl('openfreemap', `/faults/tilejson?tiles=${encodeURIComponent(tiles)}`);
+  await withPage(async (page, context) => {
+    const res = await page.evaluate(async (d) => {
+      LMOffline.options.ofmTileJson = d;
+      const a = await FX.load('lmc://ofm/3/4/2');
+      const b = await FX.load('lmc://ofm/3/4/3');
+      return { a: a.ok && a.bytes.length, b: b.ok, saved: localStorage.getItem('lm.ofm.tpl') };
+    }, doc);
+    assert.ok(res.a > 100);
+    assert.equal(res.b, true);
+    assert.equal(res.saved, tiles);
+    assert.equal(H.seen(world, '/faults/tilejson'), 1, 'held for the page');
+    await context.setOffline(true);
+    const off = await page.evaluate(() => FX.load('lmc://ofm/3/5/2'));
+    assert.equal(off.error.message, 'offline: tile not saved');
+  });
+  await withPage(async (page, context) => {
+    await context.setOffline(true);
+    const off = await page.evaluate(() => FX.load('lmc://ofm/3/5/2'));
+    assert.equal(off.error.message, 'base map unavailable offline');
+  });
+});
