@@ -91,10 +91,20 @@ function readCadw(file, locate, areas, counts) {
 }
 
 // NHLE names are often descriptions of where a monument lies ("Bowl barrow 300m south
-// of Church Farm"): those are not names anyone searches for.
-function isDescriptive(name) {
-  return /\b\d+(\.\d+)?\s?m\b/i.test(name) ||
-    /\b(north|south|east|west|north[- ]?east|north[- ]?west|south[- ]?east|south[- ]?west|[NSEW]{1,3})\s+of\b/i.test(name);
+// of Church Farm"). The name proper is the part before a colon, a comma or the
+// distance phrase ("Silbury Hill: a monumental Neolithic mound ..." gives Silbury Hill);
+// what is left is kept only when it names something, that is when a word after the
+// first is capitalised and is not a period ("Bronze Age bowl barrow" names nothing).
+const PERIODS = /^(Roman|Romano-British|Iron|Bronze|Age|Neolithic|Mesolithic|Medieval|Anglo-Saxon|Saxon|Norman|Prehistoric|Post-medieval|Early|Late|Middle)$/;
+const DISTANCE = /\s+\d+(\.\d+)?\s?m\b|\s+(north|south|east|west|north[- ]?east|north[- ]?west|south[- ]?east|south[- ]?west|[NSEW]{1,3})\s+of\b/i;
+
+function nhleName(text) {
+  let name = String(text || '').split(':')[0].split(',')[0];
+  const m = DISTANCE.exec(name);
+  if (m) name = name.slice(0, m.index);
+  name = name.replace(/\s+/g, ' ').trim();
+  const later = name.split(' ').slice(1).filter((w) => /^[A-Z]/.test(w) && !PERIODS.test(w));
+  return later.length ? name : '';
 }
 
 function ringCentre(geometry) {
@@ -124,12 +134,13 @@ function readNhle(dir, locate, areas, counts) {
       const p = f.properties || {};
       const name = String(p.Name || p.NAME || '').trim();
       if (!name || !(p.ListEntry || p.ListEntryNumber || p.LISTENTRY)) continue;
-      if (isDescriptive(name)) { counts.nhle_descriptive++; continue; }
+      const named = nhleName(name);
+      if (!named) { counts.nhle_descriptive++; continue; }
       const centre = ringCentre(f.geometry);
       if (!centre) continue;
       const place = locate(centre[0], centre[1]);
       out.push({
-        name, alts: [], lon: centre[0], lat: centre[1], src: 'nhle',
+        name: named, alts: [], lon: centre[0], lat: centre[1], src: 'nhle',
         kind: kindIndex(heritageKind(name)),
         size: areaStep(Number(p.AREA_HA || p.Area_Ha) || 0),
         area: areas.id((place && place.county) || 'England', 'England UK'),
@@ -178,4 +189,4 @@ function buildHeritage(ctx, areas, postalRows) {
   return { records, counts, nhleFiles: nhle.files };
 }
 
-module.exports = { buildHeritage, splitAtlasName, isDescriptive, mercatorToLonLat, mergeDuplicates, areaStep };
+module.exports = { buildHeritage, splitAtlasName, nhleName, mercatorToLonLat, mergeDuplicates, areaStep };
