@@ -103,6 +103,36 @@
         "Mae storfa eich dyfais yn llawn, felly daeth y cadw i ben ({size} wedi’u cadw). Rhyddhewch ychydig o le a thapio Ceisio eto.", // quotaDevice
         "Does dim digon o le ar y ddyfais hon ar gyfer yr ardal hon (mae angen tua {size}). Rhowch gynnig ar faint llai." // noSpaceDevice
       ]
+    },
+    "fr": {
+      "layers": [
+        "Belgique", // belgium
+        "Autriche", // austria
+        "Tchéquie", // czechia
+        "Norvège", // norway
+        "Canada", // canada
+        "La densité du patrimoine recensé reflète la couverture des signalements, des prospections et des protections ; elle ne prédit pas les trouvailles.", // heatNote
+        "Cellules de 1 km du quadrillage national britannique ; cellules de moins de cinq enregistrements distincts masquées. Les centres des cellules ne sont pas des emplacements de sites. Ni fenêtres ni export par cellule.", // densityMethod
+        "Unité : enregistrements de protection par cellule de 1 km.", // englandUnit
+        "Unité : sites recensés par cellule de 1 km.", // walesUnit
+        "Densité : vos trouvailles et sites privés", // findsCredit
+        "Vos données ; privées, sur cet appareil", // privateLicence
+        "Emplacements adaptés de l’Atlas of Hillforts of Britain and Ireland. Y figurer ne vaut pas autorisation de détecter ni de creuser.", // hillfortNote
+        "Figurer dans l’atlas ne vaut pas autorisation de détecter ni de creuser. Vérifiez les protections légales et obtenez l’autorisation.", // hillfortPopupNote
+        "Adapté de l’Atlas of Hillforts of Britain and Ireland (CC BY-SA 4.0). Partagez vos modifications sous la même licence.", // hillfortExportNote
+        "Les tracés des voies romaines sont des reconstitutions et peuvent être décalés de plusieurs centaines de mètres. Ce ne sont ni des droits de passage ni des autorisations de détection.", // roadsNote
+        "Les voies antiques reconstituées ne sont ni des droits de passage ni des autorisations de détection. Couverture et fiabilité variables.", // roadsPopupNote
+        "Obtenir les données adaptées des enceintes (CC BY-SA 4.0)", // hillfortData
+        "Les données n’ont pas pu être exportées. Veuillez réessayer.", // exportError
+        "Affiché aux zooms 5–11 ; masqué à partir du zoom 12.", // zoomNote
+        "Affiché aux zooms 5–13 ; s’estompe jusqu’au zoom 14.", // findsZoom
+        "Carte historique Siegfried", // siegfried
+        "Carte historique Dufour" // dufour
+      ],
+      "off": [
+        "Le stockage de votre appareil est plein : l’enregistrement s’est arrêté ({size} enregistrés). Libérez de l’espace et touchez Réessayer.", // quotaDevice
+        "Pas assez d’espace libre sur cet appareil pour cette zone (il faut environ {size}). Essayez une taille plus petite." // noSpaceDevice
+      ]
     }
   };
 

@@ -18,7 +18,8 @@
   // The imprint word stands alone on the history badge, so it is kept apart from the sentences.
   var IMPRINT = {
     "en-GB": "Imprint",
-    "cy": "Argraffnod"
+    "cy": "Argraffnod",
+    "fr": "Impression"
   };
 
   var TEXTS = {
@@ -130,6 +131,61 @@
         "Is", // low
         "Uwch", // high
         "Dwysedd cymharol o fewn y ffynhonnell hon yn unig" // legend
+      ]
+    },
+    "fr": {
+      "history": [
+        "Carte topographique historique Berlin–Hancock · 1944", // name
+        "Comparer histoire / terrain", // compare
+        "Afficher l’histoire", // showHistory
+        "Afficher le terrain", // showTerrain
+        "Couches hors ligne sélectionnées", // selected
+        "Éditions de 1944 ; impression Berlin 1958 / Hancock 1956 ; 1:24 000. Berlin NY / Hancock MA seulement. Échantillonnage du scan 2,032 m ; précision au sol inconnue. Contexte historique, ne vaut pas autorisation d’accès ni de détection.", // note
+        "Fiabilité de la source locale · terrain américain", // confidenceTitle
+        "Le produit, la résolution, la date de levé et l’édition de la source de terrain américaine n’ont pas été vérifiés. Des tuiles vides ne prouvent pas l’absence de levé.", // confidence
+        "Règles foncières américaines : renseignez-vous auprès du propriétaire ou de l’organisme gestionnaire et sur les règles fédérales, d’État, tribales et locales. Pas d’alertes de sites protégés aux États-Unis : une carte vide ne vaut pas autorisation légale. Ne touchez pas aux sites archéologiques, sépultures et restes. Emportez une copie hors ligne." // rules
+      ],
+      "layers": [
+        "Packs de couches", // title
+        "Opacité", // opacity
+        "Infos sur la couche", // info
+        "Licence", // licence
+        "Disponible hors ligne", // offline
+        "Connexion nécessaire ; pas de téléchargement hors ligne", // online
+        "Chargement de la couche…", // loading
+        "La couche n’a pas pu se charger. Désactivez-la puis réactivez-la pour réessayer.", // loadError
+        "Angleterre", // england
+        "Pays de Galles", // wales
+        "Grande-Bretagne et Irlande", // britainIreland
+        "Grande-Bretagne", // greatBritain
+        "Europe couverte", // coveredEurope
+        "France", // france
+        "Suisse", // switzerland
+        "Allemagne", // germany
+        "Monde entier", // worldwide
+        "États-Unis", // unitedStates
+        "terrain", // terrain
+        "Densité du patrimoine recensé · protections en Angleterre", // heatName
+        "Densité du patrimoine recensé · sites recensés au pays de Galles", // walesHeatName
+        "Densité de mes trouvailles", // findsName
+        "Oppida et enceintes", // hillforts
+        "Voies romaines · Grande-Bretagne", // roadsGB
+        "Voies romaines · Europe couverte", // roadsEurope
+        "La cartographie historique peut être incomplète ou mal calée. Elle n’établit ni droit d’accès ni autorisation. Affichage en ligne seulement ; pas de téléchargement hors ligne.", // historicNote
+        "Uniquement vos propres trouvailles et sites enregistrés, traités sur cet appareil. Rien n’est envoyé.", // findsNote
+        "Enceinte possible", // possible
+        "Interprétation d’enceinte confirmée", // confirmed
+        "Interprétation de la source", // interpretation
+        "Ouvrir la fiche source", // record
+        "Certitude / fiabilité de la source", // confidence
+        "Non précisé par la source", // notStated
+        "Source officielle", // sourceLink
+        "Instantané", // snapshot
+        "Année de la carte", // year
+        "Packs de couches du patrimoine recensé et historiques", // creditsTitle
+        "Plus faible", // low
+        "Plus forte", // high
+        "Densité relative au sein de cette seule source" // legend
       ]
     }
   };

@@ -35,6 +35,20 @@
         "Does dim haen safleoedd gwarchodedig ar gyfer UDA. Mae cloddio heb awdurdod ar dir ffederal neu dir y dalaith, ar safleoedd archaeolegol ac ar safleoedd claddu yn anghyfreithlon dan ARPA a chyfreithiau’r taleithiau. Mynnwch ganiatâd y tirfeddiannwr a pharchwch safleoedd Americanwyr Brodorol.", // usText
         "Deall" // understood
       ]
+    },
+    "fr": {
+      "engagement": [
+        "App Store", // store.ios
+        "Google Play", // store.android
+        "Facebook", // facebook
+        "Un ami", // friend
+        "Ailleurs", // other
+        "Passer", // skip
+        "Comment avez-vous connu Lynmere Maps ?", // sourceTitle
+        "Explorez de façon responsable aux États-Unis", // usTitle
+        "Il n’y a pas de couche de sites protégés pour les États-Unis. Creuser sans autorisation sur des terres fédérales ou d’État, des sites archéologiques ou des sépultures est illégal en vertu de l’ARPA et des lois des États. Obtenez l’autorisation du propriétaire et respectez les sites amérindiens.", // usText
+        "Compris" // understood
+      ]
     }
   };
 

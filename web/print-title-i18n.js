@@ -28,6 +28,17 @@
         "Nid yw eich teitl eich hun ar gael ar y gweinydd hwn; mae gan hwn y teitl safonol.", // oldTitle
         "Nid yw teitlau personol wedi’u galluogi eto. Mae gan hwn y teitl safonol." // titleGate
       ]
+    },
+    "fr": {
+      "print": [
+        "Titre sur l’impression", // titleField
+        "Mettre à jour l’aperçu", // update
+        "{count}/{max} caractères, imprimés en capitales", // count
+        "Mise à jour de l’aperçu…", // updating
+        "Nous ne pouvons pas imprimer ces caractères : le titre standard est utilisé.", // unsupportedTitle
+        "Votre propre titre n’est pas disponible sur ce serveur ; le titre standard est utilisé.", // oldTitle
+        "Les titres personnalisés ne sont pas encore activés. Le titre standard est utilisé." // titleGate
+      ]
     }
   };
 

@@ -60,6 +60,32 @@
         "Tynnu’r pin", // removePin
         "Pin wedi’i ollwng" // dropped
       ]
+    },
+    "fr": {
+      "search2": [
+        "Trop de recherches de liens : réessayez dans une minute", // busy
+        "La recherche du lien a pris trop de temps : réessayez", // timeout
+        "Impossible de rechercher le lien : vérifiez votre connexion", // lookupFailed
+        "Recherche en ligne", // onlineTitle
+        "La recherche fonctionne hors ligne. Si vous l’activez, le texte saisi et la zone de carte arrondie à environ 10 km sont envoyés à notre serveur pour les adresses et les liens de carte courts. Rien n’est conservé avec votre nom ou votre appareil.", // onlineNote
+        "Effacer la recherche", // clear
+        "Coller un lien, un lieu ou des coordonnées", // paste
+        "Recherches récentes", // recent
+        "Effacer", // clearRecent
+        "Vouliez-vous dire ", // didYouMean
+        "à {distance}", // away
+        "Résultats en ligne : © contributeurs OpenStreetMap, via Photon", // credit
+        "Certaines données de recherche ne sont pas disponibles hors ligne", // partial
+        "Recherche du lien…", // resolving
+        "Recherche en ligne…", // searching
+        "Les liens de carte courts ne peuvent pas être résolus ici : ouvrez plutôt le lien dans votre navigateur", // noApi
+        "Les liens courts nécessitent une connexion : réessayez quand vous aurez du réseau", // offlineLink
+        "Les recherches en ligne sont désactivées", // onlineOff
+        "Impossible de lire un lieu dans ce lien. Ouvrez-le dans son appli, puis partagez de nouveau le lieu.", // readFailed
+        "Partager cet endroit : {name}", // shareSpot
+        "Retirer l’épingle", // removePin
+        "Épingle posée" // dropped
+      ]
     }
   };
 
