@@ -1,0 +1,108 @@
+'use strict';
+// The terrain status banner over a real map whose IGN layers load through lmc:// from
+// the world's IGN faults.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const H = require('./offline-harness.js');
+
+const skip = H.distReady() ? false : 'dist/ is not built (node web/build.js --profile local)';
+let world;
+let browser;
+
+before(async () => {
+  if (skip) return;
+  world = await H.startWorld();
+  browser = await H.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (world) await world.close();
+});
+
+const PARIS = { lon: 2.3785, lat: 48.8611 };
+
+async function open(params) {
+  const q = new URLSearchParams({ ign: world.origins.ign, lon: PARIS.lon, lat: PARIS.lat, ...params });
+  const got = await H.openFixture(browser, world, `terrain.html?${q}`);
+  await got.page.waitForFunction(() => LM.map.loaded() && !LM.map.isMoving(), null, { timeout: 15000 });
+  return got;
+}
+
+const banner = (page) => page.evaluate(() => {
+  const el = document.getElementById('terrainStatus');
+  return { hidden: el.hidden, text: el.textContent };
+});
+
+async function settle(page) {
+  await page.evaluate(() => new Promise((resolve) => {
+    LM.map.once('idle', resolve);
+    LM.map.triggerRepaint();
+  }));
+}
+
+async function jump(page, zoom) {
+  await page.evaluate((z) => new Promise((resolve) => {
+    LM.map.once('idle', resolve);
+    LM.map.jumpTo({ zoom: z });
+  }), zoom);
+}
+
+test('a zoom-15 no-data tile shows at map zoom 14.3, not at 16.2; the LiDAR switch hides and shows it', { skip }, async () => {
+  const { page, context } = await open({ zoom: 14.3, hd: 'nodata15', alti: 'ok' });
+  try {
+    await page.waitForFunction(() => !document.getElementById('terrainStatus').hidden, null, { timeout: 10000 });
+    const shown = await banner(page);
+    assert.equal(shown.text, 'IGN reports no terrain data in part of this view: IGN LiDAR HD. Other visible maps do not confirm this source.');
+    const style = await page.evaluate(() => {
+      const s = getComputedStyle(document.getElementById('terrainStatus'));
+      return { top: s.top, left: s.left, right: s.right, pointer: s.pointerEvents, bg: s.backgroundColor, position: s.position };
+    });
+    assert.deepEqual(style, { top: '92px', left: '10px', right: '56px', pointer: 'none', bg: 'rgb(255, 244, 214)', position: 'fixed' });
+    await page.screenshot({ path: path.join(H.ROOT, 'build', 'terrain-status.png') }).catch(() => {});
+
+    await jump(page, 16.2);
+    assert.deepEqual(await banner(page), { hidden: true, text: '' });
+    await jump(page, 14.3);
+    assert.equal((await banner(page)).hidden, false);
+
+    await page.click('#lidarOn');
+    assert.deepEqual(await banner(page), { hidden: true, text: '' }, 'hidden at once');
+    await page.click('#lidarOn');
+    assert.equal((await banner(page)).hidden, false);
+  } finally {
+    await context.close();
+  }
+});
+
+test('an error among no-data entries names both products and says the tiles failed', { skip }, async () => {
+  const { page, context } = await open({ zoom: 14.3, hd: 'nodata15', alti: 'broken' });
+  try {
+    await page.waitForFunction(() => /could not load/.test(document.getElementById('terrainStatus').textContent), null, { timeout: 10000 });
+    await settle(page);
+    const { text } = await banner(page);
+    assert.match(text, /^IGN terrain could not load in part of this view: (IGN RGE ALTI, IGN LiDAR HD|IGN LiDAR HD, IGN RGE ALTI)\. /);
+    const log = await page.evaluate(() => LMOffline.terrainAvailability());
+    const first = log[0].source.startsWith('fr-alti') ? 'IGN RGE ALTI' : 'IGN LiDAR HD';
+    assert.ok(text.includes(`view: ${first},`), 'products in the order of their first entries');
+  } finally {
+    await context.close();
+  }
+});
+
+test('tiles that later load clear the log and the banner', { skip }, async () => {
+  const { page, context } = await open({ zoom: 14.3, hd: 'nodata15', alti: 'ok' });
+  try {
+    await page.waitForFunction(() => !document.getElementById('terrainStatus').hidden, null, { timeout: 10000 });
+    await page.evaluate((ign) => {
+      const src = LM.map.getSource('fr-hd');
+      LMOffline.wrap('fr-hd', ign + '/faults/ign/ok/{z}/{x}/{y}', true, null, false,
+        { coverage: LMFranceCoverage.intersects, availability: 'ign-wmts', minzoom: 10 });
+      src.setTiles(src.tiles.slice());
+    }, world.origins.ign);
+    await page.waitForFunction(() => document.getElementById('terrainStatus').hidden, null, { timeout: 10000 });
+    assert.deepEqual(await page.evaluate(() => LMOffline.terrainAvailability().filter((e) => e.z === 15)), []);
+  } finally {
+    await context.close();
+  }
+});
