@@ -1,0 +1,2 @@
+'use strict';
+document.title = 'second ' + JSON.stringify({ path: location.pathname });

@@ -1,0 +1,185 @@
+'use strict';
+// Runs the test build of the host in a real window: a private Xvfb display, a private
+// HOME and XDG folders, and a fake xdg-open first on PATH that records what the host asks
+// it to open. The test build prints every page title change ("title <text>") and download
+// outcome on standard output; the test pages report results through their title.
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const readline = require('node:readline');
+
+const HOST = process.env.LM_TEST_HOST;
+const XCLOSE = process.env.LM_XCLOSE;
+const TITLE = 'Lynmere Maps';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function until(what, fn, timeoutMs = 15000, stepMs = 50) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await fn();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(stepMs);
+  }
+}
+
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    // -displayfd: the server picks a free display number and writes it to fd 3.
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    });
+    let text = '';
+    xvfb.stdio[3].on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) resolve({ proc: xvfb, display: `:${text.trim()}` });
+    });
+    xvfb.on('error', reject);
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb exited ${code}`)));
+  });
+}
+
+class Session {
+  static async start(name) {
+    if (!HOST) throw new Error('LM_TEST_HOST is not set (run through ctest)');
+    const s = new Session();
+    s.dir = fs.mkdtempSync(path.join(os.tmpdir(), `lm-window-${name}-`));
+    s.home = path.join(s.dir, 'home');
+    s.downloads = path.join(s.home, 'Downloads');
+    s.configHome = path.join(s.home, '.config');
+    s.dataHome = path.join(s.home, '.local', 'share');
+    s.cacheHome = path.join(s.home, '.cache');
+    s.bin = path.join(s.dir, 'bin');
+    s.launched = path.join(s.dir, 'launched.txt');
+    for (const d of [s.downloads, s.configHome, s.dataHome, s.cacheHome, s.bin]) fs.mkdirSync(d, { recursive: true });
+    fs.writeFileSync(path.join(s.configHome, 'user-dirs.dirs'), 'XDG_DOWNLOAD_DIR="$HOME/Downloads"\n');
+    // Records its arguments as one JSON line per call, so quoting problems would show.
+    fs.writeFileSync(path.join(s.bin, 'xdg-open'),
+      `#!/usr/bin/env node\nrequire('fs').appendFileSync(${JSON.stringify(s.launched)}, JSON.stringify(process.argv.slice(2)) + '\\n');\n`,
+      { mode: 0o755 });
+    const x = await startXvfb();
+    s.xvfb = x.proc;
+    s.display = x.display;
+    return s;
+  }
+
+  env() {
+    return {
+      PATH: `${this.bin}:${process.env.PATH}`,
+      HOME: this.home,
+      DISPLAY: this.display,
+      XDG_CONFIG_HOME: this.configHome,
+      XDG_DATA_HOME: this.dataHome,
+      XDG_CACHE_HOME: this.cacheHome,
+      XDG_RUNTIME_DIR: this.dir,
+      GDK_BACKEND: 'x11',
+      // No session bus or accessibility bus in the test display: fail fast instead of
+      // autolaunching daemons that outlive the test.
+      DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+      NO_AT_BRIDGE: '1',
+      GTK_A11Y: 'none',
+      LIBGL_ALWAYS_SOFTWARE: '1',
+    };
+  }
+
+  launchedUrls() {
+    try {
+      return fs.readFileSync(this.launched, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
+    } catch { return []; }
+  }
+
+  x(args) {
+    return execFileSync(args[0], args.slice(1), { env: { ...process.env, DISPLAY: this.display }, encoding: 'utf8' });
+  }
+
+  screenshot(file) {
+    this.x(['import', '-window', 'root', file]);
+  }
+
+  async launch() {
+    const app = new App(this);
+    await app.start();
+    return app;
+  }
+
+  async end() {
+    if (this.app) await this.app.kill();
+    if (this.xvfb) this.xvfb.kill();
+    if (!process.env.LM_KEEP_TEST_DIRS) fs.rmSync(this.dir, { recursive: true, force: true });
+  }
+}
+
+class App {
+  constructor(session) {
+    this.session = session;
+    this.lines = [];
+    this.waiters = [];
+    this.exited = null;
+  }
+
+  async start() {
+    this.session.app = this;
+    this.proc = spawn(HOST, [], { env: this.session.env(), stdio: ['ignore', 'pipe', 'pipe'] });
+    this.stderr = '';
+    this.proc.stderr.on('data', (d) => { this.stderr += d; });
+    readline.createInterface({ input: this.proc.stdout }).on('line', (line) => this.lines.push(line));
+    this.exitPromise = new Promise((resolve) => this.proc.on('exit', (code, signal) => {
+      this.exited = { code, signal };
+      resolve(this.exited);
+    }));
+    this.ready = await this.report('ready', 30000);
+    this.window = await until('the window', () => {
+      try {
+        return this.session.x(['xdotool', 'search', '--name', `^${TITLE}$`]).trim().split('\n')[0];
+      } catch { return null; }
+    });
+  }
+
+  // The value of the next title "<tag> <json>" after `from` (an index into the lines).
+  async report(tag, timeoutMs = 15000, from = 0) {
+    const prefix = `title ${tag} `;
+    const line = await until(`report "${tag}" (stderr: ${this.stderr.slice(-500)})`, () => {
+      if (this.exited) throw new Error(`host exited ${JSON.stringify(this.exited)}: ${this.stderr.slice(-2000)}`);
+      return this.lines.slice(from).find((l) => l.startsWith(prefix));
+    }, timeoutMs);
+    return JSON.parse(line.slice(prefix.length));
+  }
+
+  mark() { return this.lines.length; }
+
+  async line(prefix, from, timeoutMs = 15000) {
+    return until(`line "${prefix}"`, () => this.lines.slice(from).find((l) => l.startsWith(prefix)), timeoutMs);
+  }
+
+  // A key press in the page: the page's handler then acts with a user gesture.
+  key(k) {
+    this.session.x(['xdotool', 'windowfocus', '--sync', this.window]);
+    this.session.x(['xdotool', 'key', '--window', this.window, '--clearmodifiers', k]);
+  }
+
+  async act(k, tag, timeoutMs) {
+    const from = this.mark();
+    this.key(k);
+    return this.report(tag, timeoutMs, from);
+  }
+
+  // Closes the window the way a window manager's close button does, and waits for exit.
+  async close() {
+    execFileSync(XCLOSE, [this.window], { env: { ...process.env, DISPLAY: this.session.display } });
+    const result = await Promise.race([this.exitPromise, sleep(15000).then(() => null)]);
+    if (!result) throw new Error('the host did not exit after its window was closed');
+    this.session.app = null;
+    return result;
+  }
+
+  async kill() {
+    if (!this.exited) {
+      this.proc.kill('SIGKILL');
+      await this.exitPromise;
+    }
+  }
+}
+
+module.exports = { Session, until, sleep };
