@@ -449,7 +449,7 @@ var LMCoords = (function () {
     if (typeof code !== 'string' || !code) return false;
     var c = code.toUpperCase();
     var sep = c.indexOf('+');
-    if (sep < 0 || sep !== c.lastIndexOf('+') || sep % 2 || sep > 8) return false;
+    if (c.length < 2 || sep < 0 || sep !== c.lastIndexOf('+') || sep % 2 || sep > 8) return false;
     if (c.length - sep - 1 === 1) return false;
     var zero = c.indexOf('0');
     if (zero >= 0) {
