@@ -1,0 +1,90 @@
+'use strict';
+// Map label glyphs: signed-distance-field ranges of Noto Sans (Debian's fonts-noto-core)
+// made with fontnik, in dist/vendor/fonts/<font stack>/<first>-<last>.pbf, the layout
+// the base style's glyph URL asks for. Only the five ranges of Latin, Latin extended,
+// Latin extended additional and general punctuation are embedded.
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const FONT_DIR = '/usr/share/fonts/truetype/noto';
+const STACKS = ['NotoSans-Regular', 'NotoSans-Bold', 'NotoSans-Italic'];
+const RANGES = [[0, 255], [256, 511], [512, 767], [7680, 7935], [8192, 8447]];
+
+function fontFile(stack) {
+  const file = path.join(FONT_DIR, `${stack}.ttf`);
+  if (!fs.existsSync(file)) throw new Error(`${file} is missing: install the Debian package fonts-noto-core`);
+  return file;
+}
+
+function range(fontnik, font, start, end) {
+  return new Promise((resolve, reject) => {
+    fontnik.range({ font, start, end }, (err, data) => (err ? reject(err) : resolve(data)));
+  });
+}
+
+/**
+ * fontnik names the stack after the face ("Noto Sans Regular"); the file is rewritten to
+ * carry the stack name it is served under, glyph records untouched.
+ */
+async function renameStack(data, name) {
+  const { PbfReader, PbfWriter } = await import('pbf');
+  const stacks = new PbfReader(data).readFields((tag, list, pbf) => {
+    if (tag !== 1) return;
+    list.push(pbf.readMessage((t, stack, p) => {
+      if (t === 2) stack.range = p.readString();
+      else if (t === 3) stack.glyphs.push(p.readBytes());
+      else if (t === 1) p.readString();
+    }, { range: '', glyphs: [] }));
+  }, []);
+  const out = new PbfWriter();
+  for (const stack of stacks) {
+    out.writeMessage(1, (s, pbf) => {
+      pbf.writeStringField(1, name);
+      pbf.writeStringField(2, s.range);
+      for (const glyph of s.glyphs) pbf.writeBytesField(3, glyph);
+    }, stack);
+  }
+  return Buffer.from(out.finish());
+}
+
+function inputKey() {
+  const hash = crypto.createHash('sha256');
+  hash.update(fs.readFileSync(__filename));
+  hash.update(fs.readFileSync(require.resolve('fontnik/package.json')));
+  for (const stack of STACKS) hash.update(fs.readFileSync(fontFile(stack)));
+  return hash.digest('hex');
+}
+
+const relative = (stack, [start, end]) => path.join(stack, `${start}-${end}.pbf`);
+
+async function build(ctx) {
+  const dir = path.join(ctx.cache, 'glyphs');
+  const stampFile = path.join(dir, 'stamp');
+  const key = inputKey();
+  const stamp = fs.existsSync(stampFile) ? fs.readFileSync(stampFile, 'utf8') : '';
+  const all = STACKS.flatMap((stack) => RANGES.map((r) => relative(stack, r)));
+  if (stamp !== key || !all.every((f) => fs.existsSync(path.join(dir, f)))) {
+    const fontnik = require('fontnik');
+    fs.rmSync(dir, { recursive: true, force: true });
+    for (const stack of STACKS) {
+      const font = fs.readFileSync(fontFile(stack));
+      fs.mkdirSync(path.join(dir, stack), { recursive: true });
+      for (const r of RANGES) {
+        const data = await renameStack(await range(fontnik, font, r[0], r[1]), stack);
+        fs.writeFileSync(path.join(dir, relative(stack, r)), data);
+      }
+    }
+    fs.writeFileSync(stampFile, key);
+  }
+  const out = path.join(ctx.dist, 'vendor', 'fonts');
+  for (const file of all) {
+    const from = path.join(dir, file);
+    const to = path.join(out, file);
+    if (fs.existsSync(to) && fs.readFileSync(to).equals(fs.readFileSync(from))) continue;
+    fs.mkdirSync(path.dirname(to), { recursive: true });
+    fs.copyFileSync(from, to);
+  }
+}
+
+module.exports = { build, STACKS, RANGES };
