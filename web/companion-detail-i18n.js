@@ -133,6 +133,36 @@
         "Le stockage de votre appareil est plein : l’enregistrement s’est arrêté ({size} enregistrés). Libérez de l’espace et touchez Réessayer.", // quotaDevice
         "Pas assez d’espace libre sur cet appareil pour cette zone (il faut environ {size}). Essayez une taille plus petite." // noSpaceDevice
       ]
+    },
+    "de": {
+      "layers": [
+        "Belgien", // belgium
+        "Österreich", // austria
+        "Tschechien", // czechia
+        "Norwegen", // norway
+        "Kanada", // canada
+        "Die Dichte erfasster Denkmäler spiegelt wider, wo gemeldet, prospektiert und unter Schutz gestellt wurde; sie sagt keine Funde voraus.", // heatNote
+        "1-km-Zellen des British National Grid; Zellen mit weniger als fünf verschiedenen Einträgen sind unterdrückt. Zellmitten sind keine Fundorte. Keine Zell-Popups oder Exporte.", // densityMethod
+        "Einheit: Schutzeinträge je 1-km-Zelle.", // englandUnit
+        "Einheit: erfasste Stätten je 1-km-Zelle.", // walesUnit
+        "Dichte: Ihre privaten Funde und Fundstellen", // findsCredit
+        "Ihre Daten; privat auf diesem Gerät", // privateLicence
+        "Orte nach dem Atlas of Hillforts of Britain and Ireland, bearbeitet. Die Aufnahme ist keine Erlaubnis zum Sondeln oder Graben.", // hillfortNote
+        "Die Aufnahme in den Atlas ist keine Erlaubnis zum Sondeln oder Graben. Prüfen Sie den gesetzlichen Schutz und holen Sie eine Erlaubnis ein.", // hillfortPopupNote
+        "Bearbeitet nach dem Atlas of Hillforts of Britain and Ireland (CC BY-SA 4.0). Geben Sie Änderungen unter derselben Lizenz weiter.", // hillfortExportNote
+        "Die Linien der Römerstraßen sind Rekonstruktionen und können um Hunderte Meter abweichen. Sie sind weder Wegerechte noch eine Sondelerlaubnis.", // roadsNote
+        "Rekonstruierte antike Straßen sind weder Wegerechte noch eine Sondelerlaubnis. Abdeckung und Verlässlichkeit schwanken.", // roadsPopupNote
+        "Bearbeitete Wallburgdaten herunterladen (CC BY-SA 4.0)", // hillfortData
+        "Die Daten konnten nicht exportiert werden. Bitte versuchen Sie es erneut.", // exportError
+        "Sichtbar bei Zoom 5–11; ab Zoom 12 ausgeblendet.", // zoomNote
+        "Sichtbar bei Zoom 5–13; bis Zoom 14 ausgeblendet.", // findsZoom
+        "Historische Siegfriedkarte", // siegfried
+        "Historische Dufourkarte" // dufour
+      ],
+      "off": [
+        "Der Speicher Ihres Geräts ist voll, daher wurde das Speichern beendet ({size} gespeichert). Geben Sie Platz frei und tippen Sie auf Erneut versuchen.", // quotaDevice
+        "Nicht genug freier Speicher auf diesem Gerät für dieses Gebiet (es braucht etwa {size}). Wählen Sie eine kleinere Größe." // noSpaceDevice
+      ]
     }
   };
 

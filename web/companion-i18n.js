@@ -19,7 +19,8 @@
   var IMPRINT = {
     "en-GB": "Imprint",
     "cy": "Argraffnod",
-    "fr": "Impression"
+    "fr": "Impression",
+    "de": "Druckvermerk"
   };
 
   var TEXTS = {
@@ -186,6 +187,61 @@
         "Plus faible", // low
         "Plus forte", // high
         "Densité relative au sein de cette seule source" // legend
+      ]
+    },
+    "de": {
+      "history": [
+        "Historische topografische Karte Berlin–Hancock · 1944", // name
+        "Geschichte / Gelände vergleichen", // compare
+        "Geschichte zeigen", // showHistory
+        "Gelände zeigen", // showTerrain
+        "Ausgewählte Offline-Ebenen", // selected
+        "Ausgaben von 1944; Druckvermerk Berlin 1958 / Hancock 1956; 1:24.000. Nur Berlin NY / Hancock MA. Scanauflösung 2,032 m; Lagegenauigkeit unbekannt. Historischer Kontext, keine Zutritts- oder Sondelerlaubnis.", // note
+        "Verlässlichkeit der lokalen Quelle · US-Gelände", // confidenceTitle
+        "Produkt, Auflösung, Befliegungsdatum und Ausgabe der US-Geländequelle sind nicht geprüft. Leere Kacheln beweisen nicht, dass keine Befliegung existiert.", // confidence
+        "US-Landrecht: Klären Sie es mit dem Eigentümer oder der verwaltenden Behörde und prüfen Sie Bundes-, Staats-, Stammes- und örtliche Regeln. Keine Schutzgebietswarnungen in den USA: Eine leere Karte ist keine rechtliche Freigabe. Lassen Sie archäologische Stätten, Bestattungen und Überreste unberührt. Nehmen Sie eine Offline-Sicherung mit." // rules
+      ],
+      "layers": [
+        "Ebenenpakete", // title
+        "Deckkraft", // opacity
+        "Ebeneninfo", // info
+        "Lizenz", // licence
+        "Offline verfügbar", // offline
+        "Verbindung nötig; keine Offline-Downloads", // online
+        "Ebene wird geladen…", // loading
+        "Die Ebene konnte nicht geladen werden. Schalten Sie sie aus und wieder ein, um es erneut zu versuchen.", // loadError
+        "England", // england
+        "Wales", // wales
+        "Großbritannien und Irland", // britainIreland
+        "Großbritannien", // greatBritain
+        "Abgedecktes Europa", // coveredEurope
+        "Frankreich", // france
+        "Schweiz", // switzerland
+        "Deutschland", // germany
+        "Weltweit", // worldwide
+        "Vereinigte Staaten", // unitedStates
+        "Gelände", // terrain
+        "Dichte erfasster Denkmäler · Unterschutzstellungen in England", // heatName
+        "Dichte erfasster Denkmäler · erfasste Stätten in Wales", // walesHeatName
+        "Dichte meiner Funde", // findsName
+        "Wallburgen", // hillforts
+        "Römerstraßen · Großbritannien", // roadsGB
+        "Römerstraßen · abgedecktes Europa", // roadsEurope
+        "Historische Karten können unvollständig oder verschoben sein. Sie begründen weder Zutritt noch Erlaubnis. Nur online angezeigt; keine Offline-Downloads.", // historicNote
+        "Nur Ihre eigenen gespeicherten Funde und Fundstellen, auf diesem Gerät verarbeitet. Nichts wird hochgeladen.", // findsNote
+        "Mögliche Wallburg", // possible
+        "Bestätigte Deutung als Wallburg", // confirmed
+        "Deutung der Quelle", // interpretation
+        "Quelleneintrag öffnen", // record
+        "Sicherheit / Verlässlichkeit der Quelle", // confidence
+        "Von der Quelle nicht angegeben", // notStated
+        "Amtliche Quelle", // sourceLink
+        "Stand", // snapshot
+        "Kartenjahr", // year
+        "Ebenenpakete zu erfassten Denkmälern und historischen Karten", // creditsTitle
+        "Niedriger", // low
+        "Höher", // high
+        "Relative Dichte nur innerhalb dieser Quelle" // legend
       ]
     }
   };

@@ -49,6 +49,20 @@
         "Il n’y a pas de couche de sites protégés pour les États-Unis. Creuser sans autorisation sur des terres fédérales ou d’État, des sites archéologiques ou des sépultures est illégal en vertu de l’ARPA et des lois des États. Obtenez l’autorisation du propriétaire et respectez les sites amérindiens.", // usText
         "Compris" // understood
       ]
+    },
+    "de": {
+      "engagement": [
+        "App Store", // store.ios
+        "Google Play", // store.android
+        "Facebook", // facebook
+        "Freunde oder Bekannte", // friend
+        "Woanders", // other
+        "Überspringen", // skip
+        "Wie haben Sie von Lynmere Maps erfahren?", // sourceTitle
+        "In den USA verantwortungsvoll unterwegs", // usTitle
+        "Für die USA gibt es keine Schutzgebietsebene. Unerlaubtes Graben auf Bundes- oder Staatsland, an archäologischen Stätten und an Grabstätten ist nach dem ARPA und den Gesetzen der Bundesstaaten verboten. Holen Sie die Erlaubnis des Grundeigentümers ein und respektieren Sie Stätten der amerikanischen Ureinwohner.", // usText
+        "Verstanden" // understood
+      ]
     }
   };
 

@@ -39,6 +39,17 @@
         "Votre propre titre n’est pas disponible sur ce serveur ; le titre standard est utilisé.", // oldTitle
         "Les titres personnalisés ne sont pas encore activés. Le titre standard est utilisé." // titleGate
       ]
+    },
+    "de": {
+      "print": [
+        "Titel auf dem Druck", // titleField
+        "Vorschau aktualisieren", // update
+        "{count}/{max} Zeichen, in Großbuchstaben gedruckt", // count
+        "Vorschau wird aktualisiert…", // updating
+        "Diese Zeichen können wir nicht drucken, daher trägt der Druck den Standardtitel.", // unsupportedTitle
+        "Ein eigener Titel ist auf diesem Server nicht verfügbar; der Druck trägt den Standardtitel.", // oldTitle
+        "Eigene Titel sind noch nicht freigeschaltet. Der Druck trägt den Standardtitel." // titleGate
+      ]
     }
   };
 

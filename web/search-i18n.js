@@ -86,6 +86,32 @@
         "Retirer l’épingle", // removePin
         "Épingle posée" // dropped
       ]
+    },
+    "de": {
+      "search2": [
+        "Zu viele Abfragen: Versuchen Sie es in einer Minute erneut", // busy
+        "Die Abfrage des Links hat zu lange gedauert: Versuchen Sie es erneut", // timeout
+        "Der Link konnte nicht abgefragt werden: Prüfen Sie Ihre Verbindung", // lookupFailed
+        "Online-Suche", // onlineTitle
+        "Die Suche funktioniert offline. Wenn eingeschaltet, gehen der eingegebene Text und der auf etwa 10 km gerundete Kartenausschnitt an unseren Server, um Adressen und kurze Kartenlinks aufzulösen. Nichts wird mit Ihrem Namen oder Gerät gespeichert.", // onlineNote
+        "Suche leeren", // clear
+        "Link, Ort oder Koordinaten einfügen", // paste
+        "Letzte Suchen", // recent
+        "Leeren", // clearRecent
+        "Meinten Sie ", // didYouMean
+        "{distance} entfernt", // away
+        "Online-Ergebnisse: © OpenStreetMap-Mitwirkende, über Photon", // credit
+        "Einige Suchdaten sind offline nicht verfügbar", // partial
+        "Link wird abgefragt…", // resolving
+        "Suche online…", // searching
+        "Kurze Kartenlinks können hier nicht aufgelöst werden: Öffnen Sie den Link stattdessen im Browser", // noApi
+        "Kurze Links brauchen eine Verbindung: Versuchen Sie es erneut, wenn Sie Empfang haben", // offlineLink
+        "Online-Abfragen sind ausgeschaltet", // onlineOff
+        "Aus diesem Link ließ sich kein Ort lesen. Öffnen Sie ihn in seiner eigenen App und teilen Sie den Ort dann erneut.", // readFailed
+        "Diese Stelle teilen: {name}", // shareSpot
+        "Pin entfernen", // removePin
+        "Gesetzter Pin" // dropped
+      ]
     }
   };
 
