@@ -1,0 +1,221 @@
+'use strict';
+// Tile images of the world's terrain services, all drawn from the one DEM: national
+// hillshade, the five enhanced views, Terrarium elevation and a satellite-like picture.
+// Each renderer returns raw pixels ({ data, width, height, channels }) or null when the
+// area holds no heights; encode() turns them into PNG, WebP or JPEG bytes.
+const { dem } = require('./dem');
+const shade = require('./shade');
+const { tileBox, latOf, lonOf } = require('./tiles');
+
+const RAD = Math.PI / 180;
+// The DEM posts are about 60-90 m apart: finer working cells only add cost, and a light
+// blur keeps the posts from showing as facets at street zoom.
+const MIN_CELL = 20;
+const SMOOTH_M = 40;
+
+// A 90 m model drawn at street zoom is nearly flat; relief is exaggerated more the
+// finer the pixels, so that the shading stays readable at every zoom.
+function exaggeration(pxGround) {
+  return Math.min(6, Math.max(1, Math.sqrt(20 / pxGround)));
+}
+
+function lonLatBox(box) {
+  return [lonOf(box[0]), latOf(box[1]), lonOf(box[2]), latOf(box[3])];
+}
+
+function clamp01(v) {
+  return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+
+// Samples heights on a working grid no finer than MIN_CELL ground metres, lets
+// `compute` turn the grid into values (0..1, NaN = no data), and resamples those
+// bilinearly onto a width x height raster over the box.
+function rasterise(box, width, height, compute, { radiusM = 0 } = {}) {
+  const d = dem();
+  if (!d.bounds || !d.overlaps(lonLatBox(box))) return null;
+  const k = Math.cos(latOf((box[1] + box[3]) / 2) * RAD);
+  const pxGround = ((box[2] - box[0]) / width) * k;
+  const cell = Math.max(pxGround, MIN_CELL);
+  const n = Math.max(2, Math.ceil((width * pxGround) / cell));
+  const m = Math.max(2, Math.ceil((height * ((box[3] - box[1]) / height) * k) / cell));
+  const blur = Math.floor(SMOOTH_M / cell);
+  const margin = 2 + Math.ceil(radiusM / cell) + 2 * blur;
+  let grid = shade.sampleGrid(d, box, n, m, margin);
+  grid = shade.smooth(grid, blur);
+  const inner = { i0: margin - 1, i1: margin + n + 1, j0: margin - 1, j1: margin + m + 1 };
+  const values = compute(grid, {
+    cell, inner, ex: exaggeration(pxGround), radius: (metres) => Math.max(2, Math.ceil(metres / cell)),
+  });
+  const out = new Float32Array(width * height);
+  const W = grid.w;
+  for (let py = 0; py < height; py++) {
+    const gy = margin + ((py + 0.5) * m) / height - 0.5;
+    const j0 = Math.floor(gy); const ty = gy - j0;
+    for (let px = 0; px < width; px++) {
+      const gx = margin + ((px + 0.5) * n) / width - 0.5;
+      const i0 = Math.floor(gx); const tx = gx - i0;
+      const o = j0 * W + i0;
+      out[py * width + px] = (values[o] * (1 - tx) + values[o + 1] * tx) * (1 - ty) +
+        (values[o + W] * (1 - tx) + values[o + W + 1] * tx) * ty;
+    }
+  }
+  return out;
+}
+
+// Grey pixels with alpha: no data is transparent.
+function greyRaster(values, width, height, tint = [1, 1, 1]) {
+  const data = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < values.length; i++) {
+    const v = values[i];
+    if (Number.isNaN(v)) continue;
+    const g = clamp01(v) * 255;
+    data[i * 4] = Math.round(g * tint[0]);
+    data[i * 4 + 1] = Math.round(g * tint[1]);
+    data[i * 4 + 2] = Math.round(g * tint[2]);
+    data[i * 4 + 3] = 255;
+  }
+  return { data, width, height, channels: 4 };
+}
+
+// National hillshade over any box (WMS and export requests) or tile. The look of each
+// agency's product differs a little: sun position, relief exaggeration, one sun or many.
+function nationalShade(box, width, height, look = {}) {
+  const { azimuth = 315, altitude = 45, zf = 3, multi = false, tint } = look;
+  const values = rasterise(box, width, height, (g, c) => (multi
+    ? shade.multiShade(g, altitude, zf * c.ex).map((v) => clamp01(v / Math.sin(altitude * RAD) * 0.8))
+    : shade.hillshade(g, azimuth, altitude, zf * c.ex)));
+  return values && greyRaster(values, width, height, tint);
+}
+
+const PRO_VIEWS = ['hillshade', 'detail', 'slrm', 'svf', 'combined'];
+const RELIEF_M = 150; // half-width of the local relief window
+const SKY_M = 250; // how far the sky-view factor looks for the horizon
+const RELIEF_RANGE = 4; // metres above or below the local mean shown from black to white
+
+function svfGrey(v) {
+  return clamp01((v - 0.9) / 0.1);
+}
+
+function reliefGrey(v, ex = 1) {
+  return clamp01(0.5 + (v * ex) / (2 * RELIEF_RANGE));
+}
+
+const PRO = {
+  // Classic shading with a low sun, which throws long shadows off small banks.
+  hillshade: { radiusM: 0, compute: (g, c) => shade.hillshade(g, 315, 20, 3 * c.ex).map((v) => clamp01(v * 1.7)) },
+  // Every sun direction at once plus local contrast.
+  detail: {
+    radiusM: RELIEF_M,
+    compute: (g, c) => {
+      const ms = shade.multiShade(g, 35, 3 * c.ex);
+      const lr = shade.localRelief(g, c.radius(RELIEF_M));
+      return ms.map((v, i) => 0.6 * clamp01(v * 1.1) + 0.4 * reliefGrey(lr[i], Math.min(c.ex, 2)));
+    },
+  },
+  // Bumps light, hollows dark.
+  slrm: { radiusM: RELIEF_M, compute: (g, c) => shade.localRelief(g, c.radius(RELIEF_M)).map((v) => reliefGrey(v, Math.min(c.ex, 2))) },
+  // Ditches and hollows dark whatever the sun.
+  svf: { radiusM: SKY_M, compute: (g, c) => shade.skyView(g, c.radius(SKY_M), 16, 2 * Math.min(c.ex, 1.5), c.inner).map(svfGrey) },
+  // Shading, sky view and slope blended.
+  combined: {
+    radiusM: SKY_M,
+    compute: (g, c) => {
+      const grads = shade.gradients(g);
+      const hs = shade.hillshade(g, 315, 35, 3 * c.ex, grads);
+      const sv = shade.skyView(g, c.radius(SKY_M), 16, 2 * Math.min(c.ex, 1.5), c.inner);
+      const sl = shade.slope(g, Math.min(c.ex, 2), grads);
+      return hs.map((v, i) => 0.45 * clamp01(v * 1.2) + 0.35 * svfGrey(sv[i]) + 0.2 * (1 - clamp01(sl[i] / 25)));
+    },
+  },
+};
+
+function proTile(view, z, x, y, size = 256) {
+  const p = PRO[view];
+  if (!p) throw new Error(`unknown view ${view}`);
+  const values = rasterise(tileBox(z, x, y), size, size, p.compute, { radiusM: p.radiusM });
+  return values && greyRaster(values, size, size);
+}
+
+// Terrarium: height + 32768 = R * 256 + G + B / 256. Places without data are sea level,
+// as a global terrain service shows the open sea.
+function terrariumTile(z, x, y, size = 512) {
+  const box = tileBox(z, x, y);
+  const d = dem();
+  const data = Buffer.alloc(size * size * 3);
+  const inside = d.bounds && d.overlaps(lonLatBox(box));
+  const s = (box[2] - box[0]) / size;
+  for (let py = 0; py < size; py++) {
+    const lat = latOf(box[3] - (py + 0.5) * s);
+    for (let px = 0; px < size; px++) {
+      let h = inside ? d.heightAt(lonOf(box[0] + (px + 0.5) * s), lat) : NaN;
+      if (Number.isNaN(h)) h = 0;
+      const v = Math.max(0, Math.min(65535.996, h + 32768));
+      const o = (py * size + px) * 3;
+      data[o] = Math.floor(v / 256);
+      data[o + 1] = Math.floor(v) % 256;
+      data[o + 2] = Math.floor((v - Math.floor(v)) * 256);
+    }
+  }
+  return { data, width: size, height: size, channels: 3 };
+}
+
+function decodeTerrarium(r, g, b) {
+  return r * 256 + g + b / 256 - 32768;
+}
+
+function hash2(a, b) {
+  let h = (Math.imul(a | 0, 374761393) + Math.imul(b | 0, 668265263)) | 0;
+  h = Math.imul(h ^ (h >>> 13), 1274126177);
+  return ((h ^ (h >>> 16)) >>> 0) / 4294967296;
+}
+
+const FIELDS = [[112, 130, 72], [132, 146, 84], [96, 116, 64], [150, 140, 98], [124, 112, 82], [170, 160, 112], [84, 100, 60]];
+
+// A satellite-like picture: field parcels of varied crops and grass, fine texture, and
+// the relief lit from the north-west where heights exist.
+function imageryTile(z, x, y, size = 256) {
+  const box = tileBox(z, x, y);
+  const s = (box[2] - box[0]) / size;
+  const lit = rasterise(box, size, size, (g) => shade.hillshade(g, 315, 45, 2));
+  const k = Math.cos(latOf((box[1] + box[3]) / 2) * RAD);
+  const field = 260 / k; // parcels of about 260 m, in Mercator metres
+  const grain = Math.max(s, 2 / k);
+  const data = Buffer.alloc(size * size * 3);
+  for (let py = 0; py < size; py++) {
+    const my = box[3] - (py + 0.5) * s;
+    for (let px = 0; px < size; px++) {
+      const mx = box[0] + (px + 0.5) * s;
+      const fx = Math.floor(mx / field + 0.35 * Math.sin(my / field * 1.7));
+      const fy = Math.floor(my / field + 0.35 * Math.sin(mx / field * 1.3));
+      const base = FIELDS[Math.floor(hash2(fx, fy) * FIELDS.length)];
+      const t = 0.9 + 0.2 * hash2(Math.floor(mx / grain), Math.floor(my / grain));
+      const v = lit ? lit[py * size + px] : NaN;
+      const l = Number.isNaN(v) ? 1 : 0.55 + 0.65 * v;
+      const o = (py * size + px) * 3;
+      for (let c = 0; c < 3; c++) data[o + c] = Math.max(0, Math.min(255, Math.round(base[c] * t * l)));
+    }
+  }
+  return { data, width: size, height: size, channels: 3 };
+}
+
+let sharp = null;
+// Encodes raw pixels: format "png", "webp", "webp-lossless" or "jpeg".
+async function encode(raster, format) {
+  sharp = sharp || require('sharp');
+  const img = sharp(raster.data, { raw: { width: raster.width, height: raster.height, channels: raster.channels } });
+  switch (format) {
+    case 'png': return img.png({ compressionLevel: 6 }).toBuffer();
+    case 'webp': return img.webp({ quality: 82 }).toBuffer();
+    case 'webp-lossless': return img.webp({ lossless: true }).toBuffer();
+    case 'jpeg': return img.flatten({ background: '#f2f2f2' }).jpeg({ quality: 80 }).toBuffer();
+    default: throw new Error(`unknown format ${format}`);
+  }
+}
+
+function blank(width, height) {
+  return { data: Buffer.alloc(width * height * 4), width, height, channels: 4 };
+}
+
+module.exports = {
+  PRO_VIEWS, nationalShade, proTile, terrariumTile, decodeTerrarium, imageryTile, encode, blank, rasterise,
+};
