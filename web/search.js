@@ -486,16 +486,23 @@ var LMSearch = (function () {
 
     // --- Suggest ---------------------------------------------------------------
 
-    function linkItems(intent, centre) {
+    // The link readers live in search-links.js; they get this engine's suggest (without
+    // link recognition), shortName and API call.
+    function linkContext(extra) {
+      return Object.assign({
+        suggest: function (text, c, o) { return suggest(text, c, Object.assign({}, o || {}, { noLinks: true })); },
+        shortName: M.shortName,
+        sourceName: sourceName,
+        api: api
+      }, extra || {});
+    }
+
+    function linkItems(intent, centre, opts) {
       var links = global('LMLinks');
-      if (links && typeof links.items === 'function') {
-        return Promise.resolve(links.items(intent, {
-          centre: centre,
-          suggest: function (text, c, o) { return suggest(text, c, Object.assign({ noLinks: true }, o || {})); },
-          sourceName: sourceName
-        }));
-      }
-      return Promise.resolve({ items: [] });
+      if (!links || typeof links.intentItems !== 'function') return Promise.resolve({ items: [] });
+      return Promise.resolve(links.intentItems(intent, centre, linkContext({
+        options: { recent: opts.recent, finds: opts.finds, errors: opts.errors, fuzzy: opts.fuzzy }
+      })));
     }
 
     function tryReader(obj, name, text) {
@@ -516,7 +523,7 @@ var LMSearch = (function () {
           try { intent = links.parse(text); } catch (e) { intent = null; }
         }
         if (intent) {
-          return linkItems(intent, centre).then(function (r) {
+          return linkItems(intent, centre, opts).then(function (r) {
             r = r || {};
             return { items: (r.items || []).slice(0, 8), error: !!r.error, didYouMean: r.didYouMean || '', link: intent };
           }, function () {
@@ -659,11 +666,8 @@ var LMSearch = (function () {
     function resolve(item, opts) {
       var links = global('LMLinks');
       if (!links || typeof links.resolve !== 'function') return Promise.resolve([]);
-      return Promise.resolve(links.resolve(item, Object.assign({}, opts || {}, {
-        api: api,
-        suggest: function (text, c, o) { return suggest(text, c, Object.assign({ noLinks: true }, o || {})); },
-        sourceName: sourceName
-      })));
+      opts = opts || {};
+      return Promise.resolve(links.resolve(item, opts, linkContext()));
     }
 
     function describe(item) {

@@ -267,7 +267,7 @@ test('links, positions and readers of other scripts', async (t) => {
   const intent = { type: 'point', lat: 51.5, lon: -1.2, exact: true, source: 'google' };
   globalThis.LMLinks = {
     parse: (text) => (text.startsWith('https://') ? intent : null),
-    items: (i, ctx) => ({ items: [{ type: 'link', title: 'here', lon: i.lon, lat: i.lat }], error: false, didYouMean: '', hasSuggest: typeof ctx.suggest }),
+    intentItems: (i, centre, ctx) => ({ items: [{ type: 'link', title: 'here', lon: i.lon, lat: i.lat }], error: false, didYouMean: '', hasSuggest: typeof ctx.suggest }),
   };
   const { e } = engine();
   let r = await e.suggest('https://maps.example/x');
@@ -283,6 +283,31 @@ test('links, positions and readers of other scripts', async (t) => {
   globalThis.LMLinks = { parse: () => { throw new Error('broken'); } };
   r = await e.suggest('swansea');
   assert.equal(r.items[0].value, 'Swansea', 'a failing link reader is skipped');
+});
+
+test('map links through LMLinks: points, queries and look-ups', async (t) => {
+  const saved = { LMLinks: globalThis.LMLinks, LMCoords: globalThis.LMCoords, OSGrid: globalThis.OSGrid };
+  t.after(() => Object.assign(globalThis, saved));
+  globalThis.OSGrid = require('../../osgrid.js');
+  globalThis.LMCoords = require('../../search-coords.js');
+  globalThis.LMLinks = require('../../search-links.js');
+  const api = 'http://127.0.0.1:47801';
+  const answers = { [`${api}/geocode?osm=N123`]: { results: [{ name: 'The Pub', lat: 51.7, lon: -1.25 }] } };
+  const s = stub(Object.assign(site(), answers));
+  const e = LMSearch.create({ fetch: s.fetch, api });
+  let r = await e.suggest('https://www.google.com/search?q=51.5,-1.2+(Camp)');
+  assert.equal(r.link.type, 'point');
+  assert.equal(r.items[0].title, 'Camp');
+  r = await e.suggest('https://www.google.com/maps/search/swansea');
+  assert.equal(r.items[0].value, 'Swansea');
+  assert.match(r.items[0].sub, / · from Google Maps link$/);
+  r = await e.suggest('https://www.openstreetmap.org/node/123');
+  assert.equal(r.items[0].type, 'resolve');
+  const looked = await e.resolve(r.items[0], {});
+  assert.equal(looked[0].lat, 51.7);
+  assert.equal(looked[0].source, 'osm');
+  const noLinks = await e.suggest('https://www.google.com/maps/search/swansea', null, { noLinks: true });
+  assert.equal(noLinks.link, undefined);
 });
 
 test('online search: request, answers and codes', async () => {
