@@ -88,6 +88,9 @@ function pageConfig(json, env = process.env) {
     platform: typeof page.platform === 'string' ? page.platform : 'desktop',
     version: json.identity.version,
   };
+  // The page builds every tile address from these, so a profile can move any service
+  // (the local world runs each on its own loopback port).
+  out.services = Object.fromEntries(json.services.map((s) => [s.key, s.origin]));
   for (const k of PAGE_SWITCHES) out[k] = page[k] === true;
   if (typeof page.printTitlesLive === 'boolean') out.printTitlesLive = page.printTitlesLive;
   const esriKey = esriKeyFrom(env);

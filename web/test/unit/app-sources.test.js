@@ -237,3 +237,13 @@ test('catalogue from a configuration: API origin and page-origin fallback', () =
   assert.equal(cat.areas.length, 6);
   assert.equal(S.catalogue({}, { location: { origin: 'http://page' } }).api, 'http://page');
 });
+
+test('the page configuration of each profile hands the catalogue its service origins', () => {
+  const gen = require('../../../config/generate.js');
+  const local = S.catalogue(gen.pageConfig(gen.loadProfile('local'), {}), {});
+  assert.ok(local.national.every((r) => r.tiles[0].startsWith('http://127.0.0.1:478')), 'local national hosts');
+  assert.equal(local.origins.openfreemap, 'http://127.0.0.1:47802');
+  assert.equal(S.demSource(local.origins).tiles[0], 'http://127.0.0.1:47803/{z}/{x}/{y}.webp');
+  const prod = S.catalogue(gen.pageConfig(gen.loadProfile('production'), {}), {});
+  assert.deepEqual(prod.national.map((r) => r.tiles[0]), S.buildNational(S.PRODUCTION_ORIGINS, {}).map((r) => r.tiles[0]));
+});
