@@ -719,9 +719,11 @@ var LMLinks = (function () {
 
   // A promise of the items for a resolve item; look-up failures reject with the API
   // call's error (code off, missing, busy or failed) for the search box to word.
+  // The helpers may come in a separate ctx or among the options (search.js passes one
+  // object holding signal, center, api and suggest).
   function resolve(item, options, ctx) {
     options = options || {};
-    ctx = ctx || {};
+    ctx = ctx || options;
     var intent = item && item.intent;
     if (!intent) return Promise.resolve([]);
     var opts = { signal: options.signal };
@@ -742,7 +744,7 @@ var LMLinks = (function () {
       var next = parse(answer.url);
       if (!next || next.type === 'short' || next.type === 'unsupported') return [];
       if (next.type === 'point' && !next.label && intent.label) next.label = intent.label;
-      return intentItems(next, options.center, ctx).then(function (res) { return res.items; });
+      return intentItems(next, options.center || options.centre, ctx).then(function (res) { return res.items; });
     });
   }
 
@@ -758,6 +760,7 @@ var LMLinks = (function () {
     geohackParams: geohackParams,
     sourceName: sourceName,
     intentItems: intentItems,
+    items: function (intent, ctx) { return intentItems(intent, ctx && ctx.centre, ctx); },
     resolve: resolve,
     _resetApi: function () { missing = false; }
   };
