@@ -9,7 +9,7 @@ APT_PACKAGES=(
   libwebkitgtk-6.0-dev libgtk-4-dev libbrotli-dev libgtest-dev
   xvfb xauth x11-utils xdotool libgl1-mesa-dri dbus-x11 xdg-user-dirs
   imagemagick chromium fonts-noto-core
-  tilemaker proj-bin webp
+  tilemaker proj-bin webp openbox
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
