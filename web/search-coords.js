@@ -9,7 +9,8 @@
 // reaching for a global that loads after it.
 var LMCoords = (function () {
   // In the page OSGrid is an earlier script's global; node tests load it as a module.
-  var OSGrid = typeof globalThis.OSGrid !== 'undefined' ? globalThis.OSGrid : require('./osgrid.js');
+  var OSGrid = typeof globalThis.OSGrid !== 'undefined' ? globalThis.OSGrid
+    : typeof require === 'function' ? require('./osgrid.js') : null;
   var geo = OSGrid.geo;
   var RAD = Math.PI / 180;
 

@@ -6,7 +6,9 @@
 // them through LMSearch and hands in its own suggest and API call (ctx) because this
 // script runs before search.js defines LMSearch.
 var LMLinks = (function () {
-  var Coords = typeof globalThis.LMCoords !== 'undefined' ? globalThis.LMCoords : require('./search-coords.js');
+  // In the page LMCoords is the previous script's global; node tests load it as a module.
+  var Coords = typeof globalThis.LMCoords !== 'undefined' ? globalThis.LMCoords
+    : typeof require === 'function' ? require('./search-coords.js') : null;
 
   var SOURCE_NAMES = {
     google: 'Google Maps',
@@ -698,7 +700,9 @@ var LMLinks = (function () {
   }
 
   function apiGet(path, options, ctx) {
-    if (ctx && typeof ctx.api === 'function') return Promise.resolve().then(function () { return ctx.api(path, options); });
+    var engine = typeof globalThis.LMSearch !== 'undefined' ? globalThis.LMSearch : null;
+    var call = ctx && typeof ctx.api === 'function' ? ctx.api : engine && typeof engine.api === 'function' ? engine.api : null;
+    if (call) return Promise.resolve().then(function () { return call(path, options); });
     var config = (ctx && ctx.config) || (typeof globalThis.LYNMERE !== 'undefined' ? globalThis.LYNMERE : null);
     var base = config && typeof config.api === 'string' ? config.api.trim().replace(/\/+$/, '') : '';
     if (!base) return Promise.reject(apiError('online search unavailable', 'off'));
