@@ -107,6 +107,14 @@ function nhleName(text) {
   return later.length ? name : '';
 }
 
+// The kind from the name proper, else from the description before its location clause.
+function nhleKind(named, text) {
+  const kind = heritageKind(named);
+  if (kind !== 'monument') return kind;
+  const m = DISTANCE.exec(text);
+  return heritageKind(m ? text.slice(0, m.index) : text);
+}
+
 function ringCentre(geometry) {
   const pts = [];
   const walk = (c) => {
@@ -141,7 +149,7 @@ function readNhle(dir, locate, areas, counts) {
       const place = locate(centre[0], centre[1]);
       out.push({
         name: named, alts: [], lon: centre[0], lat: centre[1], src: 'nhle',
-        kind: kindIndex(heritageKind(name)),
+        kind: kindIndex(nhleKind(named, name)),
         size: areaStep(Number(p.AREA_HA || p.Area_Ha) || 0),
         area: areas.id((place && place.county) || 'England', 'England UK'),
       });

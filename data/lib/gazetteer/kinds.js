@@ -104,6 +104,7 @@ const HERITAGE_RULES = [
   ['religious', /abbey|priory|friary|chapel|church|monaster|monastic|\bgrange\b|hermitage|holy well|chantry|religious house|nunnery|cathedral/i],
   ['figure', /hill figure|white horse|chalk (figure|giant)/i],
   ['settlement', /\bhuts?\b|settlement|village|longhouse|farmstead|house platform|platform house|crannog|wheelhouse|courtyard house|field system|broch|\bdun\b|homestead/i],
+  ['ancient', /neolithic|mesolithic|prehistoric/i],
   ['earthwork', /earthwork|dyke|\bdike\b|enclosure|moat|henge|cursus|pillow mound|\bbank\b|ditch|causewayed|pit circle|mound|\bcamp\b/i],
 ];
 

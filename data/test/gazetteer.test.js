@@ -1,0 +1,162 @@
+'use strict';
+// The pieces of the gazetteer build, on small inputs.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const C = require('../lib/gazetteer/common');
+const K = require('../lib/gazetteer/kinds');
+const { usefulAlternates } = require('../lib/gazetteer/names');
+const { csvFields, csvRecords } = require('../lib/gazetteer/read');
+const { splitAtlasName, nhleName, mercatorToLonLat, mergeDuplicates, areaStep } = require('../lib/gazetteer/heritage');
+const { aggregateUnits, label } = require('../lib/gazetteer/postcodes');
+const { readOpenNames } = require('../lib/gazetteer/places');
+const LMSearch = require('../../web/search.js');
+const OSGrid = require('../../web/osgrid.js');
+
+test('the build normalises exactly as the search engine does', () => {
+  const samples = ["St. Mary's Church", 'Llŷn', 'Ærøskøbing', 'Château d’If', 'Þingvellir', 'Łódź', 'ĸ ŀ ſ ŋ ŧ ħ ı', 'Ｆｕｌｌ　width', 'a--b__c', 'Köln/Bonn', 'İzmir'];
+  for (const s of samples) assert.equal(C.norm(s), LMSearch.norm(s), s);
+});
+
+test('record strings: base 36, trailing fields left off', () => {
+  assert.equal(C.recordString({ name: 'Abertawe', kind: 0, lon: -3.9414, lat: 51.6201, area: 136, size: 5, alts: ['Swansea'] }), 'Abertawe|0|-ueu|b2ax|3s|5|Swansea');
+  assert.equal(C.recordString({ name: 'Bath', kind: 2, lon: 0, lat: 57.1499, area: 0, size: 0, alts: [] }), 'Bath|2|0|c8yz|0');
+  assert.equal(C.recordString({ name: 'Bath', kind: 2, lon: -2.0938, lat: 0, area: 0, size: 3 }), 'Bath|2|-g5m|0|0|3');
+  assert.equal(C.recordString({ name: 'A|B', kind: 2, lon: 0, lat: 0, area: 0, size: 0, alts: ['X'] }), 'A/B|2|0|0|0|0|X', 'no separator inside a name');
+});
+
+test('filing: every name, later words that are not generic, keys of two characters or more', () => {
+  assert.deepEqual([...C.fileKeys(['Abertawe', 'Swansea'], true)].sort(), ['ab', 'sw']);
+  assert.deepEqual([...C.fileKeys(['Alphen aan den Rijn'], true)].sort(), ['al', 'ri'], 'aan and den are generic');
+  assert.deepEqual([...C.fileKeys(['Hay-on-Wye'], true)].sort(), ['ha', 'wy']);
+  assert.deepEqual([...C.fileKeys(['Maiden Castle'], true)].sort(), ['ma'], 'castle is generic');
+  assert.deepEqual([...C.fileKeys(['X'], true)], [], 'a one-character name cannot be filed');
+  assert.deepEqual([...C.fileKeys(['Upper Heyford'], false)], ['up']);
+});
+
+test('writing a gazetteer folder', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gaz-'));
+  const areas = new C.AreaTable();
+  const a = areas.id('Swansea', 'Wales UK');
+  assert.equal(areas.id('Swansea', 'Wales UK'), a);
+  const index = C.writeGazetteer(dir, [
+    { name: 'Abertawe', kind: 0, lon: -3.9414, lat: 51.6201, area: a, size: 5, alts: ['Swansea'] },
+    { name: 'Bath', kind: 1, lon: -2.36, lat: 51.38, area: areas.id('Somerset', 'England UK'), size: 0, alts: [] },
+  ], { built: '2026-01-01', sources: [{ name: 'S', release: '', licence: 'CC0-1.0', attribution: ['a', 'b'] }, { name: 'T', release: '', licence: 'CC0-1.0', attribution: ['b'] }], counts: { x: 1 }, records: 'r', kinds: [], areas });
+  assert.deepEqual(Object.keys(index), ['format', 'built', 'sources', 'attribution', 'counts', 'bytes', 'records', 'kinds', 'areas', 'area_words', 'shards']);
+  assert.deepEqual(index.attribution, ['a', 'b']);
+  assert.deepEqual(Object.keys(index.shards).sort(), ['ab', 'ba', 'sw']);
+  assert.deepEqual(JSON.parse(fs.readFileSync(path.join(dir, 'n', 'sw.json'))), ['Abertawe|0|-ueu|b2ax|0|5|Swansea']);
+  assert.deepEqual(JSON.parse(fs.readFileSync(path.join(dir, 'n', 'ab.json'))), JSON.parse(fs.readFileSync(path.join(dir, 'n', 'sw.json'))));
+  assert.equal(index.counts.records, 2);
+  assert.equal(index.counts.search_terms, 3);
+  const total = ['index.json', 'n/ab.json', 'n/ba.json', 'n/sw.json'].reduce((n, f) => n + fs.statSync(path.join(dir, f)).size, 0);
+  assert.equal(index.bytes, total, 'bytes counts every file, the index too');
+  fs.rmSync(dir, { recursive: true });
+});
+
+test('kinds from GeoNames codes and population; size steps', () => {
+  for (const [code, pop, kind] of [
+    ['PPLC', 5000, 'gcity'], ['PPL', 250000, 'gcity'], ['PPLA', 30000, 'gcity'], ['PPL', 9000, 'gtown'],
+    ['PPLA2', 4000, 'gtown'], ['PPL', 700, 'gvillage'], ['PPLX', 90000, 'gsuburb'],
+  ]) assert.equal(K.geonamesKind(code, pop), kind, `${code} ${pop}`);
+  assert.deepEqual([0, 250, 600, 300352, 1e9].map(K.populationStep), [0, 0, 1, 10, 14]);
+  for (const [type, kind] of [
+    ['Round Barrow', 'barrow'], ['Hillfort', 'hillfort'], ['Promontory Fort - coastal', 'hillfort'], ['Standing Stone', 'stones'],
+    ['Motte and Bailey', 'castle'], ['Chapel', 'religious'], ['Linear Earthwork', 'earthwork'], ['Marching Camp', 'roman'],
+    ['Hut Circle Settlement', 'settlement'], ['Lead Mine', 'monument'], ['Chambered Tomb', 'barrow'],
+  ]) assert.equal(K.heritageKind(type), kind, type);
+  assert.equal(K.PLACE_KINDS[28].id, 'gcity');
+  assert.equal(K.HERITAGE_KINDS[12].id, 'park');
+  assert.deepEqual([0, 0.1, 1, 30].map(areaStep), [0, 0, 3, 7]);
+});
+
+test('alternative names: other names kept, transliterations and wrappers left out', () => {
+  assert.deepEqual(usefulAlternates('Swansea', 'Abertawe,SWS,Souonsi,Suonsi,Svonsi,Svonsio,Svonsis,Svonzi,Swansea,s wxn si,seuwanji'.split(',')), ['Abertawe']);
+  assert.deepEqual(usefulAlternates('Cardiff', 'CWL,Caerdydd,Cairdiff,Cardiff,Kardif,Kardiff,Kardyf,kadifu'.split(',')), ['Caerdydd']);
+  assert.deepEqual(usefulAlternates('Florence', ['Lungsod ng Florencia', 'City of Florence', 'Firenze']), [], 'wrappers and near spellings');
+  assert.deepEqual(usefulAlternates('Dublin', ['Baile Atha Cliath', 'Dublino', 'Dyflin', 'BAC']), ['Baile Atha Cliath']);
+  assert.equal(usefulAlternates('X', 'Aa,Bbbbbbb,Cccccc,Dddddd,Eeeeee'.split(',')).length <= 3, true);
+});
+
+test('CSV reading', () => {
+  assert.deepEqual(csvFields('"1",CN395     ,"A, b ""c""",,x'), ['1', 'CN395     ', 'A, b "c"', '', 'x']);
+  assert.deepEqual([...csvRecords('a,b\r\n"x\ny",2\n\n3,4')], [['a', 'b'], ['x\ny', '2'], ['3', '4']]);
+});
+
+test('hillfort atlas and NHLE names', () => {
+  assert.deepEqual(splitAtlasName('Aconbury Camp, Herefordshire (Aconbury Beacon)'), { name: 'Aconbury Camp', county: 'Herefordshire', alts: ['Aconbury Beacon'] });
+  assert.deepEqual(splitAtlasName('Aghadoon (Achadh Dúin), Mayo (Dunfiachrach)'), { name: 'Aghadoon', county: 'Mayo', alts: ['Achadh Dúin', 'Dunfiachrach'] });
+  assert.deepEqual(splitAtlasName('Bach Camp, Herefordshire'), { name: 'Bach Camp', county: 'Herefordshire', alts: [] });
+  assert.equal(splitAtlasName('Dun \ufffdir, Skye (Dun \ufffdir Mor)').alts.length, 0, 'unreadable alternatives are dropped');
+  for (const [text, name] of [
+    ['Silbury Hill: a monumental Neolithic mound west of the River Kennet', 'Silbury Hill'],
+    ['Round barrow 1260m NNE of Baltic Farm, 75m south of Roman Road', ''],
+    ['West Kennet long barrow, 800m south-east of Silbury Hill', 'West Kennet long barrow'],
+    ['Bronze Age bowl barrow and a pair of Anglo-Saxon burial mounds 70m south of the White Horse', ''],
+    ['Barbury Castle: a hillfort and bowl barrow', 'Barbury Castle'],
+  ]) assert.equal(nhleName(text), name, text);
+  const [lon, lat] = mercatorToLonLat(-303295, 6798973);
+  assert.ok(Math.abs(lon + 2.7245) < 1e-3 && Math.abs(lat - 51.9936) < 1e-3, `${lon} ${lat}`);
+});
+
+test('one site in two heritage lists is kept once', () => {
+  const counts = { merged_duplicates: 0 };
+  const out = mergeDuplicates([
+    { name: 'Pen y Crug', alts: [], lon: -3.41, lat: 51.96, size: 0 },
+    { name: 'Pen-y-crug Hillfort', alts: [], lon: -3.41, lat: 51.96, size: 0 },
+    { name: 'Pen y Crug', alts: ['Crug'], lon: -3.411, lat: 51.961, size: 2 },
+    { name: 'Pen y Crug', alts: [], lon: -3.0, lat: 51.96, size: 0 },
+  ], counts);
+  assert.equal(out.length, 3);
+  assert.deepEqual(out[0].alts, ['Crug']);
+  assert.equal(out[0].size, 2);
+  assert.equal(counts.merged_duplicates, 1);
+});
+
+test('postcode units: centroids, quality 90 skipped, labels', () => {
+  const text = 'postcode,quality,easting,northing\nSA1 1AA,10,100,200\nSA1 1AB,10,300,400\nSA1 2AA,10,500,600\nSA1 2AB,90,0,0\nW1A 1AA,10,10,10\nbad,1,2,3\n';
+  const agg = aggregateUnits([text]);
+  assert.equal(agg.units, 4);
+  assert.equal(agg.skipped, 1);
+  assert.deepEqual(agg.districts.get('SA1'), { e: 900, n: 1200, count: 3 });
+  assert.deepEqual(agg.sectors.get('SA1 1'), { e: 400, n: 600, count: 2 });
+  assert.ok(agg.sectors.has('W1A 1'));
+  const rows = [
+    { name: 'Swansea', county: 'Swansea', lon: -3.94, lat: 51.62, accuracy: 4 },
+    { name: 'Landore', county: 'Swansea', lon: -3.94, lat: 51.64, accuracy: 4 },
+    { name: 'Bonymaen', county: 'Swansea', lon: -3.93, lat: 51.63, accuracy: 3 },
+  ];
+  assert.equal(label(rows, -3.94, 51.63, true), 'Landore / Bonymaen, Swansea');
+  assert.equal(label(rows, -3.94, 51.63, false), 'Landore, Swansea');
+  assert.equal(label([{ name: 'Worthing', county: '', lon: 0, lat: 0 }], 0, 0, true), 'Worthing');
+  assert.equal(label([], 0, 0, true), '');
+});
+
+test('OS Open Names rows when the download is present', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'opnames-'));
+  const data = path.join(dir, 'opname_csv_gb', 'Data');
+  fs.mkdirSync(data, { recursive: true });
+  const row = (name1, name2, type, local, x, y, county, country) => {
+    const f = new Array(34).fill('');
+    Object.assign(f, { 2: name1, 4: name2, 6: type, 7: local, 8: x, 9: y, 12: x - 1000, 13: y - 500, 14: x + 1000, 15: y + 500, 24: county, 29: country });
+    return f.map((v) => (String(v).includes(',') ? `"${v}"` : v)).join(',');
+  };
+  fs.writeFileSync(path.join(data, 'SS69.csv'), [
+    row('Swansea', 'Abertawe', 'populatedPlace', 'City', 265000, 193000, 'Swansea', 'Wales'),
+    row('Pen y Fan', '', 'landform', 'Hill Or Mountain', 301200, 221600, 'Powys', 'Wales'),
+    row('Station Road', '', 'transportNetwork', 'Named Road', 300000, 200000, 'Powys', 'Wales'),
+  ].join('\n'));
+  const counts = { os_populated_places: 0, os_features: 0, os_rivers: 0 };
+  const areas = new C.AreaTable();
+  const { records } = readOpenNames(dir, OSGrid, areas, counts);
+  assert.equal(records.length, 2);
+  assert.equal(K.PLACE_KINDS[records[0].kind].id, 'city');
+  assert.deepEqual(records[0].alts, ['Abertawe']);
+  assert.equal(K.PLACE_KINDS[records[1].kind].id, 'hill');
+  assert.equal(areas.words[records[1].area], 'Wales UK');
+  assert.deepEqual(counts, { os_populated_places: 1, os_features: 1, os_rivers: 0 });
+  fs.rmSync(dir, { recursive: true });
+});
