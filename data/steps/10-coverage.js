@@ -28,26 +28,17 @@ function readManifest(file) {
 }
 
 async function build(ctx) {
-  const dir = path.join(ctx.cache, 'coverage');
-  const manifestFile = path.join(dir, 'manifest.json');
+  const { keyedFolder, install } = require(path.join(LIB, 'cache'));
   const key = inputKey(ctx.shared);
-  let manifest = readManifest(manifestFile);
-  const cached = manifest && manifest.key === key
-    && manifest.report.every((m) => fs.existsSync(path.join(dir, `${m.script}.js`)));
-  if (!cached) {
+  const complete = (dir) => (readManifest(path.join(dir, 'manifest.json')) || {}).key === key;
+  const dir = keyedFolder(path.join(ctx.cache, 'coverage'), key, complete, (tmp) => {
     const { buildAll } = require(path.join(LIB, 'modules'));
     const { files, report } = buildAll(ctx.shared);
-    fs.rmSync(dir, { recursive: true, force: true });
-    fs.mkdirSync(dir, { recursive: true });
-    for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), text);
-    manifest = { key, report };
-    fs.writeFileSync(manifestFile, `${JSON.stringify(manifest, null, 1)}\n`);
-  }
-  for (const { script } of manifest.report) {
-    const from = path.join(dir, `${script}.js`);
-    const to = path.join(ctx.dist, `${script}.js`);
-    if (!fs.existsSync(to) || !fs.readFileSync(to).equals(fs.readFileSync(from))) fs.copyFileSync(from, to);
-  }
+    for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(tmp, name), text);
+    fs.writeFileSync(path.join(tmp, 'manifest.json'), `${JSON.stringify({ key, report }, null, 1)}\n`);
+  });
+  const manifest = readManifest(path.join(dir, 'manifest.json'));
+  for (const { script } of manifest.report) install(path.join(dir, `${script}.js`), path.join(ctx.dist, `${script}.js`));
   return manifest;
 }
 

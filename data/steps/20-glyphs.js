@@ -59,32 +59,30 @@ function inputKey() {
 const relative = (stack, [start, end]) => path.join(stack, `${start}-${end}.pbf`);
 
 async function build(ctx) {
-  const dir = path.join(ctx.cache, 'glyphs');
-  const stampFile = path.join(dir, 'stamp');
+  const { keyedFolder, install } = require('../lib/coverage/cache');
   const key = inputKey();
-  const stamp = fs.existsSync(stampFile) ? fs.readFileSync(stampFile, 'utf8') : '';
   const all = STACKS.flatMap((stack) => RANGES.map((r) => relative(stack, r)));
-  if (stamp !== key || !all.every((f) => fs.existsSync(path.join(dir, f)))) {
+  const stampOf = (dir) => (fs.existsSync(path.join(dir, 'stamp')) ? fs.readFileSync(path.join(dir, 'stamp'), 'utf8') : '');
+  // fontnik works asynchronously, the cache folder is made synchronously: make the
+  // files first, then hand them over.
+  let made = null;
+  const base = path.join(ctx.cache, 'glyphs');
+  if (stampOf(path.join(base, key.slice(0, 16))) !== key) {
     const fontnik = require('fontnik');
-    fs.rmSync(dir, { recursive: true, force: true });
+    made = new Map();
     for (const stack of STACKS) {
       const font = fs.readFileSync(fontFile(stack));
-      fs.mkdirSync(path.join(dir, stack), { recursive: true });
-      for (const r of RANGES) {
-        const data = await renameStack(await range(fontnik, font, r[0], r[1]), stack);
-        fs.writeFileSync(path.join(dir, relative(stack, r)), data);
-      }
+      for (const r of RANGES) made.set(relative(stack, r), await renameStack(await range(fontnik, font, r[0], r[1]), stack));
     }
-    fs.writeFileSync(stampFile, key);
   }
-  const out = path.join(ctx.dist, 'vendor', 'fonts');
-  for (const file of all) {
-    const from = path.join(dir, file);
-    const to = path.join(out, file);
-    if (fs.existsSync(to) && fs.readFileSync(to).equals(fs.readFileSync(from))) continue;
-    fs.mkdirSync(path.dirname(to), { recursive: true });
-    fs.copyFileSync(from, to);
-  }
+  const dir = keyedFolder(base, key, (d) => stampOf(d) === key, (tmp) => {
+    for (const [file, data] of made) {
+      fs.mkdirSync(path.join(tmp, path.dirname(file)), { recursive: true });
+      fs.writeFileSync(path.join(tmp, file), data);
+    }
+    fs.writeFileSync(path.join(tmp, 'stamp'), key);
+  });
+  for (const file of all) install(path.join(dir, file), path.join(ctx.dist, 'vendor', 'fonts', file));
 }
 
 module.exports = { build, STACKS, RANGES };
