@@ -163,6 +163,36 @@
         "Der Speicher Ihres Geräts ist voll, daher wurde das Speichern beendet ({size} gespeichert). Geben Sie Platz frei und tippen Sie auf Erneut versuchen.", // quotaDevice
         "Nicht genug freier Speicher auf diesem Gerät für dieses Gebiet (es braucht etwa {size}). Wählen Sie eine kleinere Größe." // noSpaceDevice
       ]
+    },
+    "nl": {
+      "layers": [
+        "België", // belgium
+        "Oostenrijk", // austria
+        "Tsjechië", // czechia
+        "Noorwegen", // norway
+        "Canada", // canada
+        "De dichtheid van geregistreerd erfgoed weerspiegelt waar is gemeld, onderzocht en aangewezen; ze voorspelt geen vondsten.", // heatNote
+        "Cellen van 1 km van het British National Grid; cellen met minder dan vijf verschillende records zijn weggelaten. Celmiddens zijn geen vindplaatsen. Geen pop-ups of exports per cel.", // densityMethod
+        "Eenheid: aanwijzingsrecords per cel van 1 km.", // englandUnit
+        "Eenheid: geregistreerde vindplaatsen per cel van 1 km.", // walesUnit
+        "Dichtheid: je eigen vondsten en vindplaatsen", // findsCredit
+        "Je eigen gegevens; privé op dit apparaat", // privateLicence
+        "Locaties bewerkt naar de Atlas of Hillforts of Britain and Ireland. Opname is geen toestemming om te zoeken of te graven.", // hillfortNote
+        "Opname in de atlas is geen toestemming om te zoeken of te graven. Controleer de wettelijke bescherming en vraag toestemming.", // hillfortPopupNote
+        "Bewerkt naar de Atlas of Hillforts of Britain and Ireland (CC BY-SA 4.0). Deel wijzigingen onder dezelfde licentie.", // hillfortExportNote
+        "De lijnen van Romeinse wegen zijn reconstructies en kunnen honderden meters afwijken. Het zijn geen rechten van overpad en geen toestemming om te zoeken.", // roadsNote
+        "Gereconstrueerde oude wegen zijn geen rechten van overpad en geen toestemming om te zoeken. Dekking en betrouwbaarheid wisselen.", // roadsPopupNote
+        "Bewerkte gegevens over heuvelforten downloaden (CC BY-SA 4.0)", // hillfortData
+        "De gegevens konden niet worden geëxporteerd. Probeer het opnieuw.", // exportError
+        "Zichtbaar op zoom 5–11; verborgen vanaf zoom 12.", // zoomNote
+        "Zichtbaar op zoom 5–13; vervaagt tot zoom 14.", // findsZoom
+        "Historische Siegfriedkaart", // siegfried
+        "Historische Dufourkaart" // dufour
+      ],
+      "off": [
+        "De opslag van je apparaat is vol, dus het opslaan is gestopt ({size} opgeslagen). Maak ruimte vrij en tik op Opnieuw.", // quotaDevice
+        "Niet genoeg vrije ruimte op dit apparaat voor dit gebied (het heeft ongeveer {size} nodig). Probeer een kleiner formaat." // noSpaceDevice
+      ]
     }
   };
 

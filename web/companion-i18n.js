@@ -20,7 +20,8 @@
     "en-GB": "Imprint",
     "cy": "Argraffnod",
     "fr": "Impression",
-    "de": "Druckvermerk"
+    "de": "Druckvermerk",
+    "nl": "Drukgang"
   };
 
   var TEXTS = {
@@ -242,6 +243,61 @@
         "Niedriger", // low
         "Höher", // high
         "Relative Dichte nur innerhalb dieser Quelle" // legend
+      ]
+    },
+    "nl": {
+      "history": [
+        "Historische topografische kaart Berlin–Hancock · 1944", // name
+        "Geschiedenis / terrein vergelijken", // compare
+        "Geschiedenis tonen", // showHistory
+        "Terrein tonen", // showTerrain
+        "Gekozen offline lagen", // selected
+        "Edities van 1944; drukgang Berlin 1958 / Hancock 1956; 1:24.000. Alleen Berlin NY / Hancock MA. Scanresolutie 2,032 m; nauwkeurigheid op de grond onbekend. Historische context, geen toestemming voor toegang of zoeken.", // note
+        "Betrouwbaarheid lokale bron · terrein VS", // confidenceTitle
+        "Product, resolutie, inwindatum en editie van de terreinbron voor de VS zijn niet gecontroleerd. Lege tegels bewijzen niet dat er geen inwinning bestaat.", // confidence
+        "Regels voor grond in de VS: informeer bij de eigenaar of beherende instantie en naar de federale, staats-, stam- en lokale regels. Geen waarschuwingen voor beschermde terreinen in de VS: een lege kaart is geen wettelijke toestemming. Laat archeologische vindplaatsen, begraafplaatsen en resten ongemoeid. Neem een offline reservekopie mee." // rules
+      ],
+      "layers": [
+        "Lagenpakketten", // title
+        "Dekking", // opacity
+        "Laaginformatie", // info
+        "Licentie", // licence
+        "Offline beschikbaar", // offline
+        "Verbinding nodig; geen offline downloads", // online
+        "Laag laden…", // loading
+        "De laag kon niet laden. Zet hem uit en weer aan om het opnieuw te proberen.", // loadError
+        "Engeland", // england
+        "Wales", // wales
+        "Groot-Brittannië en Ierland", // britainIreland
+        "Groot-Brittannië", // greatBritain
+        "Gedekt Europa", // coveredEurope
+        "Frankrijk", // france
+        "Zwitserland", // switzerland
+        "Duitsland", // germany
+        "Wereldwijd", // worldwide
+        "Verenigde Staten", // unitedStates
+        "terrein", // terrain
+        "Dichtheid geregistreerd erfgoed · aanwijzingen in Engeland", // heatName
+        "Dichtheid geregistreerd erfgoed · geregistreerde vindplaatsen in Wales", // walesHeatName
+        "Dichtheid van mijn vondsten", // findsName
+        "Heuvelforten", // hillforts
+        "Romeinse wegen · Groot-Brittannië", // roadsGB
+        "Romeinse wegen · gedekt Europa", // roadsEurope
+        "Historische kaarten kunnen onvolledig of verschoven zijn. Ze geven geen recht op toegang of toestemming. Alleen online te zien; geen offline downloads.", // historicNote
+        "Alleen je eigen opgeslagen vondsten en vindplaatsen, verwerkt op dit apparaat. Er wordt niets geüpload.", // findsNote
+        "Mogelijk heuvelfort", // possible
+        "Bevestigde duiding als heuvelfort", // confirmed
+        "Duiding van de bron", // interpretation
+        "Bronrecord openen", // record
+        "Zekerheid / betrouwbaarheid van de bron", // confidence
+        "Niet vermeld door de bron", // notStated
+        "Officiële bron", // sourceLink
+        "Momentopname", // snapshot
+        "Kaartjaar", // year
+        "Lagenpakketten met geregistreerd erfgoed en historische kaarten", // creditsTitle
+        "Lager", // low
+        "Hoger", // high
+        "Relatieve dichtheid alleen binnen deze bron" // legend
       ]
     }
   };

@@ -63,6 +63,20 @@
         "Für die USA gibt es keine Schutzgebietsebene. Unerlaubtes Graben auf Bundes- oder Staatsland, an archäologischen Stätten und an Grabstätten ist nach dem ARPA und den Gesetzen der Bundesstaaten verboten. Holen Sie die Erlaubnis des Grundeigentümers ein und respektieren Sie Stätten der amerikanischen Ureinwohner.", // usText
         "Verstanden" // understood
       ]
+    },
+    "nl": {
+      "engagement": [
+        "App Store", // store.ios
+        "Google Play", // store.android
+        "Facebook", // facebook
+        "Een vriend", // friend
+        "Ergens anders", // other
+        "Overslaan", // skip
+        "Hoe heb je over Lynmere Maps gehoord?", // sourceTitle
+        "Verantwoord op pad in de VS", // usTitle
+        "Er is geen laag met beschermde terreinen voor de VS. Graven zonder vergunning op federale grond of staatsgrond, op archeologische vindplaatsen en op begraafplaatsen is verboden volgens de ARPA en de wetten van de staten. Vraag toestemming aan de grondeigenaar en respecteer plaatsen van de oorspronkelijke bewoners.", // usText
+        "Begrepen" // understood
+      ]
     }
   };
 

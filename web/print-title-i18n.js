@@ -50,6 +50,17 @@
         "Ein eigener Titel ist auf diesem Server nicht verfügbar; der Druck trägt den Standardtitel.", // oldTitle
         "Eigene Titel sind noch nicht freigeschaltet. Der Druck trägt den Standardtitel." // titleGate
       ]
+    },
+    "nl": {
+      "print": [
+        "Titel op de afdruk", // titleField
+        "Voorbeeld bijwerken", // update
+        "{count}/{max} tekens, afgedrukt in hoofdletters", // count
+        "Voorbeeld bijwerken…", // updating
+        "Die tekens kunnen we niet afdrukken, dus deze heeft de standaardtitel.", // unsupportedTitle
+        "Een eigen titel is op deze server niet beschikbaar; deze heeft de standaardtitel.", // oldTitle
+        "Eigen titels zijn nog niet ingeschakeld. Deze heeft de standaardtitel." // titleGate
+      ]
     }
   };
 

@@ -112,6 +112,32 @@
         "Pin entfernen", // removePin
         "Gesetzter Pin" // dropped
       ]
+    },
+    "nl": {
+      "search2": [
+        "Te veel opzoekingen: probeer het over een minuut opnieuw", // busy
+        "Het opzoeken van de link duurde te lang: probeer het opnieuw", // timeout
+        "De link kon niet worden opgezocht: controleer je verbinding", // lookupFailed
+        "Online zoeken", // onlineTitle
+        "Zoeken werkt offline. Als dit aanstaat, gaan de getypte tekst en het kaartgebied, afgerond op ongeveer 10 km, naar onze server voor adressen en korte kaartlinks. Er wordt niets bewaard met je naam of apparaat.", // onlineNote
+        "Zoekopdracht wissen", // clear
+        "Plak een link, plaats of coördinaten", // paste
+        "Recente zoekopdrachten", // recent
+        "Wissen", // clearRecent
+        "Bedoelde je ", // didYouMean
+        "{distance} verderop", // away
+        "Online resultaten: © OpenStreetMap-bijdragers, via Photon", // credit
+        "Sommige zoekgegevens zijn offline niet beschikbaar", // partial
+        "Link opzoeken…", // resolving
+        "Online zoeken…", // searching
+        "Korte kaartlinks kunnen hier niet worden opgezocht: open de link in je browser", // noApi
+        "Korte links hebben verbinding nodig: probeer het opnieuw als je bereik hebt", // offlineLink
+        "Online opzoeken staat uit", // onlineOff
+        "Uit die link kon geen plaats worden gelezen. Open hem in de eigen app en deel de plaats opnieuw.", // readFailed
+        "Deze plek delen: {name}", // shareSpot
+        "Speld verwijderen", // removePin
+        "Geplaatste speld" // dropped
+      ]
     }
   };
 
