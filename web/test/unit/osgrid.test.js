@@ -87,3 +87,12 @@ test('fromLonLat answers only inside the grid box; toLonLat round-trips', () => 
     assert.ok(Math.abs(back[0] - lon) < 1e-6 && Math.abs(back[1] - lat) < 1e-6, `${lon} ${lat} -> ${back}`);
   }
 });
+
+test('no position away from Great Britain gets a grid position', () => {
+  for (let lat = -90; lat <= 90; lat += 1) {
+    for (let lon = -180; lon <= 180; lon += 1) {
+      if (lon > -12 && lon < 6 && lat > 47 && lat < 63) continue;
+      assert.equal(OSGrid.fromLonLat(lon, lat), null, `${lon},${lat}`);
+    }
+  }
+});
