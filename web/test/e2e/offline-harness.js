@@ -9,7 +9,9 @@ const { start } = require('../../../tools/world/server.js');
 
 const ROOT = path.resolve(__dirname, '..', '..', '..');
 const ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  // WebGL for the map without a GPU: SwiftShader through ANGLE.
+  '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
 function distReady() {
   return ['offline.js', 'vendor/maplibre-gl.mjs', 'maplibre-loader.js', 'config.js']

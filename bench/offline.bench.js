@@ -1,0 +1,156 @@
+'use strict';
+// Tile store benchmarks in headless Chromium against the world:
+//  1. the map loading the same ~1,000 raster tiles through lmc:// and straight from
+//     their URLs (ratio lmc / direct, alternating runs);
+//  2. serve-time tidying per 256-pixel tile for each rule, against a pass-through;
+//  3. reading a stored tile (with verification) and serving it through the protocol.
+// Usage: node bench/offline.bench.js   (needs dist/: node web/build.js --profile local)
+// Prints a summary and writes bench/out/offline.json.
+const fs = require('node:fs');
+const path = require('node:path');
+const H = require('../web/test/e2e/offline-harness.js');
+
+const ROUNDS = Number(process.env.LM_BENCH_ROUNDS) || 3;
+
+// 20 views far apart at map zoom 9 (tiles of zoom 10), about 50 tiles each at 2048 × 1280.
+const VIEWS = [];
+for (let i = 0; i < 20; i++) VIEWS.push([-170 + i * 17, (i % 2 ? 30 : -30), 9]);
+
+function median(list) {
+  const s = list.slice().sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+}
+
+async function mapRun(browser, world, mode, tag) {
+  const tiles = `${world.origins.tiles}/faults/tile/grey/{z}/{x}/{y}.png?r=${tag}`;
+  const q = new URLSearchParams({ mode, tiles });
+  const { context, page } = await H.openFixture(browser, world, `bench-map.html?${q}`, { viewport: { width: 2048, height: 1280 } });
+  try {
+    await page.waitForFunction(() => window.BENCH, null, { timeout: 15000 });
+    const before = H.seen(world, `r=${tag}`);
+    const ms = await page.evaluate((v) => BENCH.walk(v), VIEWS);
+    return { ms, tiles: H.seen(world, `r=${tag}`) - before };
+  } finally {
+    await context.close();
+  }
+}
+
+async function tidyRuns(browser, world) {
+  const { context, page } = await H.openFixture(browser, world, 'store.html');
+  try {
+    const o = world.origins.tiles;
+    return await page.evaluate(async (origin) => {
+      const N = 100;
+      const get = (kind, z, x, y) => FX.fetchBytes(`${origin}/faults/tile/${kind}/${z}/${x}/${y}.png`);
+      const rules = {
+        none: { bytes: await get('plain', 16, 1, 1), src: {}, at: [16, 1, 1] },
+        blank: { bytes: await get('plain', 16, 1, 1), src: { blank: 16 }, at: [16, 1, 1] },
+        blankHit: { bytes: await get('dark', 16, 1, 1), src: { blank: 16 }, at: [16, 1, 1] },
+        clip: { bytes: await get('plain', 10, 552, 353), src: { clip: 'austria' }, at: [10, 552, 353] },
+        knock: { bytes: await get('white', 12, 2075, 1409), src: { knock: 'paintedWhite' }, at: [12, 2075, 1409] },
+        enlarge4: { bytes: await get('plain', 12, 2075, 1409), src: {}, at: [16, 2075 * 16, 1409 * 16], levels: 4 },
+      };
+      const out = {};
+      // Reference: decoding the tile alone, which every rule but the pass-through needs.
+      const plain = new Blob([new Uint8Array(rules.none.bytes)]);
+      let t0 = performance.now();
+      for (let i = 0; i < N; i++) (await createImageBitmap(plain)).close();
+      out.decodeOnly = (performance.now() - t0) / N;
+      for (const [name, r] of Object.entries(rules)) {
+        const buf = new Uint8Array(r.bytes).buffer;
+        const run = () => (r.levels
+          ? LMOfflineTidy.enlarge(buf, r.levels, r.src, ...r.at, null, false)
+          : LMOfflineTidy.tidy(buf, r.src, ...r.at, null, false));
+        for (let i = 0; i < 5; i++) await run();
+        t0 = performance.now();
+        for (let i = 0; i < N; i++) await run();
+        out[name] = (performance.now() - t0) / N;
+      }
+      return out;
+    }, o);
+  } finally {
+    await context.close();
+  }
+}
+
+async function readRuns(browser, world) {
+  const { context, page } = await H.openFixture(browser, world, 'store.html');
+  try {
+    return await page.evaluate(async (origin) => {
+      const N = 200;
+      const bytes = await FX.fetchBytes(`${origin}/faults/tile/plain/14/1/1.png`);
+      LMOffline.wrap('bench-read', origin + '/faults/tile/plain/{z}/{x}/{y}.png', true);
+      LMOffline.wrap('bench-verify', origin + '/faults/tile/plain/{z}/{x}/{y}.png', true, null, false,
+        { verifyTile: async (b) => { if (b[0] !== 0x89) throw new Error('bad'); } });
+      for (let i = 0; i < N; i++) {
+        await FX.store(`bench-read/14/${i}/0`, bytes, 'a1');
+        await FX.store(`bench-verify/14/${i}/0`, bytes, 'a1');
+      }
+      const time = async (fn) => {
+        const list = [];
+        for (let i = 0; i < N; i++) {
+          const t0 = performance.now();
+          await fn(i);
+          list.push(performance.now() - t0);
+        }
+        list.sort((a, b) => a - b);
+        return { mean: list.reduce((a, b) => a + b, 0) / N, p50: list[N >> 1], p95: list[Math.floor(N * 0.95)] };
+      };
+      const src = LMOffline.source('bench-read');
+      const srcV = LMOffline.source('bench-verify');
+      return {
+        read: await time((i) => LMOffline.readTile(src, 14, i, 0)),
+        readVerified: await time((i) => LMOffline.readTile(srcV, 14, i, 0)),
+        serve: await time((i) => LMOffline.loadTile({ url: `lmc://bench-read/14/${i}/0` }, new AbortController())),
+        network: await time((i) => LMOffline.loadTile({ url: `lmc://bench-read/14/${i}/1` }, new AbortController())),
+      };
+    }, world.origins.tiles);
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  if (!H.distReady()) throw new Error('dist/ is not built: node web/build.js --profile local');
+  const world = await H.startWorld();
+  const browser = await H.launch();
+  try {
+    const runs = { lmc: [], direct: [] };
+    let tiles = null;
+    for (let r = 0; r < ROUNDS; r++) {
+      const order = r % 2 ? ['lmc', 'direct'] : ['direct', 'lmc'];
+      for (const mode of order) {
+        const got = await mapRun(browser, world, mode, `${mode}${r}`);
+        runs[mode].push(got.ms);
+        tiles = got.tiles;
+      }
+    }
+    const map = {
+      tiles, directMs: median(runs.direct), lmcMs: median(runs.lmc),
+      ratio: median(runs.lmc) / median(runs.direct), runs,
+    };
+    const tidy = await tidyRuns(browser, world);
+    const read = await readRuns(browser, world);
+    const result = { map, tidyMsPerTile: tidy, readMs: read, rounds: ROUNDS };
+
+    const f = (n) => n.toFixed(2);
+    console.log(`map, ${tiles} tiles per run: direct ${f(map.directMs)} ms, lmc ${f(map.lmcMs)} ms, ratio lmc/direct ${f(map.ratio)}`);
+    for (const [rule, ms] of Object.entries(tidy)) {
+      console.log(`tidy ${rule.padEnd(10)} ${f(ms)} ms/tile  (${f(ms / tidy.decodeOnly)} × a bare decode)`);
+    }
+    for (const [what, s] of Object.entries(read)) {
+      console.log(`${what.padEnd(13)} mean ${f(s.mean)} ms, p50 ${f(s.p50)} ms, p95 ${f(s.p95)} ms`);
+    }
+    const out = path.join(__dirname, 'out');
+    fs.mkdirSync(out, { recursive: true });
+    fs.writeFileSync(path.join(out, 'offline.json'), JSON.stringify(result, null, 2));
+  } finally {
+    await browser.close();
+    await world.close();
+  }
+}
+
+main().catch((err) => {
+  console.error(err);
+  process.exit(1);
+});
