@@ -193,6 +193,36 @@
         "De opslag van je apparaat is vol, dus het opslaan is gestopt ({size} opgeslagen). Maak ruimte vrij en tik op Opnieuw.", // quotaDevice
         "Niet genoeg vrije ruimte op dit apparaat voor dit gebied (het heeft ongeveer {size} nodig). Probeer een kleiner formaat." // noSpaceDevice
       ]
+    },
+    "es": {
+      "layers": [
+        "Bélgica", // belgium
+        "Austria", // austria
+        "Chequia", // czechia
+        "Noruega", // norway
+        "Canadá", // canada
+        "La densidad del patrimonio registrado refleja la cobertura de notificaciones, prospecciones y protecciones; no predice hallazgos.", // heatNote
+        "Celdas de 1 km de la British National Grid; se suprimen las celdas con menos de cinco registros distintos. Los centros de las celdas no son ubicaciones de sitios. Sin ventanas emergentes ni exportación por celda.", // densityMethod
+        "Unidad: registros de protección por celda de 1 km.", // englandUnit
+        "Unidad: sitios registrados por celda de 1 km.", // walesUnit
+        "Densidad: tus hallazgos y sitios privados", // findsCredit
+        "Tus registros; privados en este dispositivo", // privateLicence
+        "Ubicaciones adaptadas del Atlas of Hillforts of Britain and Ireland. Figurar en él no es un permiso para detectar ni excavar.", // hillfortNote
+        "Figurar en el atlas no es un permiso para detectar ni excavar. Comprueba la protección legal y obtén permiso.", // hillfortPopupNote
+        "Adaptado del Atlas of Hillforts of Britain and Ireland (CC BY-SA 4.0). Comparte tus cambios con la misma licencia.", // hillfortExportNote
+        "Los trazados de las calzadas romanas son reconstrucciones y pueden desviarse cientos de metros. No son servidumbres de paso ni permisos para detectar.", // roadsNote
+        "Las calzadas antiguas reconstruidas no son servidumbres de paso ni permisos para detectar. La cobertura y la fiabilidad varían.", // roadsPopupNote
+        "Obtener los datos adaptados de castros (CC BY-SA 4.0)", // hillfortData
+        "No se han podido exportar los datos. Inténtalo de nuevo.", // exportError
+        "Visible en zooms 5–11; oculto desde el zoom 12.", // zoomNote
+        "Visible en zooms 5–13; se desvanece hacia el zoom 14.", // findsZoom
+        "Mapa histórico Siegfried", // siegfried
+        "Mapa histórico Dufour" // dufour
+      ],
+      "off": [
+        "El almacenamiento de tu dispositivo está lleno, así que el guardado se ha detenido ({size} guardados). Libera espacio y toca Reintentar.", // quotaDevice
+        "No hay espacio libre suficiente en este dispositivo para esta zona (necesita unos {size}). Prueba con un tamaño menor." // noSpaceDevice
+      ]
     }
   };
 

@@ -21,7 +21,8 @@
     "cy": "Argraffnod",
     "fr": "Impression",
     "de": "Druckvermerk",
-    "nl": "Drukgang"
+    "nl": "Drukgang",
+    "es": "Impresión"
   };
 
   var TEXTS = {
@@ -298,6 +299,61 @@
         "Lager", // low
         "Hoger", // high
         "Relatieve dichtheid alleen binnen deze bron" // legend
+      ]
+    },
+    "es": {
+      "history": [
+        "Mapa topográfico histórico Berlin–Hancock · 1944", // name
+        "Comparar historia / terreno", // compare
+        "Mostrar historia", // showHistory
+        "Mostrar terreno", // showTerrain
+        "Capas sin conexión seleccionadas", // selected
+        "Ediciones de 1944; impresión Berlin 1958 / Hancock 1956; 1:24.000. Solo Berlin NY / Hancock MA. Muestreo del escaneo 2,032 m; exactitud sobre el terreno desconocida. Contexto histórico, no permiso de acceso ni de detección.", // note
+        "Fiabilidad de la fuente local · terreno de EE. UU.", // confidenceTitle
+        "El producto, la resolución, la fecha del vuelo y la edición de la fuente de terreno de EE. UU. no están verificados. Las teselas vacías no demuestran que no exista un vuelo.", // confidence
+        "Normas de terrenos en EE. UU.: consulta al propietario o al organismo gestor y las normas federales, estatales, tribales y locales. No hay alertas de sitios protegidos en EE. UU.: un mapa vacío no es una autorización legal. No alteres sitios arqueológicos, enterramientos ni restos. Lleva una copia sin conexión." // rules
+      ],
+      "layers": [
+        "Paquetes de capas", // title
+        "Opacidad", // opacity
+        "Información de la capa", // info
+        "Licencia", // licence
+        "Disponible sin conexión", // offline
+        "Requiere conexión; sin descargas sin conexión", // online
+        "Cargando la capa…", // loading
+        "No se ha podido cargar la capa. Desactívala y vuelve a activarla para reintentarlo.", // loadError
+        "Inglaterra", // england
+        "Gales", // wales
+        "Gran Bretaña e Irlanda", // britainIreland
+        "Gran Bretaña", // greatBritain
+        "Europa cubierta", // coveredEurope
+        "Francia", // france
+        "Suiza", // switzerland
+        "Alemania", // germany
+        "Todo el mundo", // worldwide
+        "Estados Unidos", // unitedStates
+        "terreno", // terrain
+        "Densidad del patrimonio registrado · protecciones de Inglaterra", // heatName
+        "Densidad del patrimonio registrado · sitios registrados de Gales", // walesHeatName
+        "Densidad de mis hallazgos", // findsName
+        "Castros", // hillforts
+        "Calzadas romanas · Gran Bretaña", // roadsGB
+        "Calzadas romanas · Europa cubierta", // roadsEurope
+        "La cartografía histórica puede estar incompleta o desalineada. No otorga acceso ni permiso. Solo se muestra en línea; sin descargas sin conexión.", // historicNote
+        "Solo tus propios hallazgos y sitios guardados, procesados en este dispositivo. No se sube nada.", // findsNote
+        "Castro posible", // possible
+        "Interpretación como castro confirmada", // confirmed
+        "Interpretación de la fuente", // interpretation
+        "Abrir la ficha de la fuente", // record
+        "Certeza / fiabilidad de la fuente", // confidence
+        "No indicado por la fuente", // notStated
+        "Fuente oficial", // sourceLink
+        "Instantánea", // snapshot
+        "Año del mapa", // year
+        "Paquetes de capas de patrimonio registrado y cartografía histórica", // creditsTitle
+        "Menor", // low
+        "Mayor", // high
+        "Densidad relativa solo dentro de esta fuente" // legend
       ]
     }
   };

@@ -77,6 +77,20 @@
         "Er is geen laag met beschermde terreinen voor de VS. Graven zonder vergunning op federale grond of staatsgrond, op archeologische vindplaatsen en op begraafplaatsen is verboden volgens de ARPA en de wetten van de staten. Vraag toestemming aan de grondeigenaar en respecteer plaatsen van de oorspronkelijke bewoners.", // usText
         "Begrepen" // understood
       ]
+    },
+    "es": {
+      "engagement": [
+        "App Store", // store.ios
+        "Google Play", // store.android
+        "Facebook", // facebook
+        "Un amigo", // friend
+        "En otro sitio", // other
+        "Omitir", // skip
+        "¿Cómo conociste Lynmere Maps?", // sourceTitle
+        "Explora con responsabilidad en EE. UU.", // usTitle
+        "No hay capa de sitios protegidos para EE. UU. Excavar sin autorización en terrenos federales o estatales, en sitios arqueológicos y en lugares de enterramiento es ilegal según la ARPA y las leyes estatales. Pide permiso al propietario y respeta los sitios de los pueblos nativos americanos.", // usText
+        "Entendido" // understood
+      ]
     }
   };
 

@@ -61,6 +61,17 @@
         "Een eigen titel is op deze server niet beschikbaar; deze heeft de standaardtitel.", // oldTitle
         "Eigen titels zijn nog niet ingeschakeld. Deze heeft de standaardtitel." // titleGate
       ]
+    },
+    "es": {
+      "print": [
+        "Título de la impresión", // titleField
+        "Actualizar vista previa", // update
+        "{count}/{max} caracteres, impresos en mayúsculas", // count
+        "Actualizando la vista previa…", // updating
+        "No podemos imprimir esos caracteres, así que lleva el título estándar.", // unsupportedTitle
+        "Tu propio título no está disponible en este servidor; lleva el título estándar.", // oldTitle
+        "Los títulos personalizados aún no están activados. Lleva el título estándar." // titleGate
+      ]
     }
   };
 

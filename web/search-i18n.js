@@ -138,6 +138,32 @@
         "Speld verwijderen", // removePin
         "Geplaatste speld" // dropped
       ]
+    },
+    "es": {
+      "search2": [
+        "Demasiadas consultas: inténtalo de nuevo en un minuto", // busy
+        "La consulta del enlace ha tardado demasiado: inténtalo de nuevo", // timeout
+        "No se ha podido consultar el enlace: comprueba tu conexión", // lookupFailed
+        "Búsqueda en línea", // onlineTitle
+        "La búsqueda funciona sin conexión. Si la activas, el texto escrito y la zona del mapa redondeada a unos 10 km se envían a nuestro servidor para buscar direcciones y enlaces de mapa cortos. No se guarda nada con tu nombre ni tu dispositivo.", // onlineNote
+        "Borrar la búsqueda", // clear
+        "Pega un enlace, un lugar o unas coordenadas", // paste
+        "Búsquedas recientes", // recent
+        "Borrar", // clearRecent
+        "¿Quisiste decir ", // didYouMean
+        "a {distance}", // away
+        "Resultados en línea: © colaboradores de OpenStreetMap, mediante Photon", // credit
+        "Algunos datos de búsqueda no están disponibles sin conexión", // partial
+        "Consultando el enlace…", // resolving
+        "Buscando en línea…", // searching
+        "Aquí no se pueden consultar enlaces de mapa cortos: abre el enlace en tu navegador", // noApi
+        "Los enlaces cortos necesitan conexión: inténtalo de nuevo cuando tengas cobertura", // offlineLink
+        "Las consultas en línea están desactivadas", // onlineOff
+        "No se ha podido leer un lugar en ese enlace. Ábrelo en su propia app y vuelve a compartir el lugar.", // readFailed
+        "Compartir este punto: {name}", // shareSpot
+        "Quitar el marcador", // removePin
+        "Marcador colocado" // dropped
+      ]
     }
   };
 
