@@ -42,7 +42,9 @@ function startXvfb() {
 }
 
 class Session {
-  static async start(name) {
+  // options.wm: run a window manager (openbox) on the display, for what only a window
+  // manager enforces, such as the minimum size.
+  static async start(name, options = {}) {
     if (!HOST) throw new Error('LM_TEST_HOST is not set (run through ctest)');
     const s = new Session();
     s.dir = fs.mkdtempSync(path.join(os.tmpdir(), `lm-window-${name}-`));
@@ -62,6 +64,12 @@ class Session {
     const x = await startXvfb();
     s.xvfb = x.proc;
     s.display = x.display;
+    if (options.wm) {
+      s.wm = spawn('openbox', ['--sm-disable'], { env: { ...s.env(), PATH: process.env.PATH }, stdio: 'ignore' });
+      await until('the window manager', () => {
+        try { return /window id/.test(s.x(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'])); } catch { return false; }
+      });
+    }
     return s;
   }
 
@@ -106,6 +114,7 @@ class Session {
 
   async end() {
     if (this.app) await this.app.kill();
+    if (this.wm) this.wm.kill();
     if (this.xvfb) this.xvfb.kill();
     if (!process.env.LM_KEEP_TEST_DIRS) fs.rmSync(this.dir, { recursive: true, force: true });
   }
@@ -149,6 +158,15 @@ class App {
 
   mark() { return this.lines.length; }
 
+  // Waits until the page has reported a resize to exactly w x h since `from`.
+  async resizedTo(w, h, from) {
+    const want = `title resize ${JSON.stringify({ w, h })}`;
+    return until(`the page at ${w} x ${h}`, () => {
+      if (this.exited) throw new Error(`host exited: ${this.stderr.slice(-2000)}`);
+      return this.lines.slice(from).includes(want);
+    });
+  }
+
   async line(prefix, from, timeoutMs = 15000) {
     return until(`line "${prefix}"`, () => this.lines.slice(from).find((l) => l.startsWith(prefix)), timeoutMs);
   }
@@ -168,7 +186,12 @@ class App {
   // Closes the window the way a window manager's close button does, and waits for exit.
   async close() {
     execFileSync(XCLOSE, [this.window], { env: { ...process.env, DISPLAY: this.session.display } });
-    const result = await Promise.race([this.exitPromise, sleep(15000).then(() => null)]);
+    let timer;
+    const result = await Promise.race([
+      this.exitPromise,
+      new Promise((resolve) => { timer = setTimeout(resolve, 15000, null); }),
+    ]);
+    clearTimeout(timer);
     if (!result) throw new Error('the host did not exit after its window was closed');
     this.session.app = null;
     return result;

@@ -1,0 +1,80 @@
+'use strict';
+// What outlives a run: web storage, and the window's geometry in the window-state file.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { PNG } = require('pngjs');
+const { Session, until, sleep } = require('./harness.js');
+
+function stateFile(session) {
+  return path.join(session.configHome, 'com.lynmeremaps.desktop', '.window-state.json');
+}
+
+test('first run: 1280 x 860, the page on screen, nothing below 800 x 600', async (t) => {
+  const session = await Session.start('first-run', { wm: true });
+  t.after(() => session.end());
+  const app = await session.launch();
+  assert.deepEqual([app.ready.w, app.ready.h], [1280, 860]);
+  assert.deepEqual(app.ready.stored, { local: null, idb: null });
+  assert.match(session.x(['xdotool', 'getwindowname', app.window]), /^Lynmere Maps\n$/);
+
+  // The page's background fills the window in a screenshot of the display (once painted).
+  const shot = path.join(session.dir, 'window.png');
+  const pixels = await until('the page painted', () => {
+    session.screenshot(shot);
+    const png = PNG.sync.read(fs.readFileSync(shot));
+    const at = (x, y) => Array.from(png.data.subarray((y * png.width + x) * 4, (y * png.width + x) * 4 + 3)).join(',');
+    const info = session.x(['xwininfo', '-id', app.window]);
+    const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+    const [x, y, w, h] = [num('Absolute upper-left X'), num('Absolute upper-left Y'), num('Width'), num('Height')];
+    const probe = [at(x + 640, y + 600), at(x + w - 10, y + h - 10), at(x + 5, y + h - 5)];
+    return probe.every((p) => p === '42,111,78') ? probe : null;
+  }, 10000, 200);
+  assert.equal(pixels.length, 3);
+  if (process.env.LM_SCREENSHOT_TO) fs.copyFileSync(shot, process.env.LM_SCREENSHOT_TO);
+
+  // The minimum size is advertised to the window manager and holds for the page.
+  assert.match(session.x(['xprop', '-id', app.window, 'WM_NORMAL_HINTS']), /minimum size: 800 by 600/);
+  const from = app.mark();
+  session.x(['xdotool', 'windowsize', app.window, '500', '400']);
+  await sleep(500);
+  session.x(['xdotool', 'windowsize', app.window, '900', '640']);
+  await app.resizedTo(900, 640, from);
+  for (const line of app.lines.slice(from).filter((l) => l.startsWith('title resize '))) {
+    const r = JSON.parse(line.slice('title resize '.length));
+    assert.ok(r.w >= 800 && r.h >= 600, `the page was ${r.w} x ${r.h}`);
+  }
+  await app.close();
+});
+
+test('storage and geometry survive a restart; a corrupt state file gives the defaults', async (t) => {
+  const session = await Session.start('restart');
+  t.after(() => session.end());
+
+  let app = await session.launch();
+  assert.deepEqual(await app.act('s', 'stored'), { idb: 'written' });
+  const from = app.mark();
+  session.x(['xdotool', 'windowsize', app.window, '1000', '700']);
+  await app.resizedTo(1000, 700, from);
+  assert.deepEqual(await app.close(), { code: 0, signal: null });
+
+  const saved = JSON.parse(fs.readFileSync(stateFile(session), 'utf8'));
+  assert.equal(saved.main.width, 1000);
+  assert.equal(saved.main.height, 700);
+  assert.equal(saved.main.maximized, false);
+  assert.equal(saved.main.fullscreen, false);
+  assert.equal(saved.main.decorated, true);
+  assert.equal(saved.main.visible, true);
+  assert.deepEqual(fs.readdirSync(path.dirname(stateFile(session))), ['.window-state.json'], 'no temporary left');
+
+  app = await session.launch();
+  assert.deepEqual(app.ready.stored, { local: 'kept-42', idb: 'idb-kept-42' });
+  assert.deepEqual([app.ready.w, app.ready.h], [1000, 700]);
+  await app.close();
+
+  fs.writeFileSync(stateFile(session), '{"main": {"width": 10');
+  app = await session.launch();
+  assert.deepEqual([app.ready.w, app.ready.h], [1280, 860]);
+  await app.close();
+});
