@@ -101,9 +101,9 @@ var LMSearch = (function () {
     var kindLabels = {};
 
     function apiBase() {
-      if (options.api !== undefined) return options.api || '';
       var cfg = global('LYNMERE');
-      return cfg && typeof cfg.api === 'string' ? cfg.api : '';
+      var root = options.api !== undefined ? options.api : cfg && cfg.api;
+      return typeof root === 'string' ? root.trim().replace(/\/+$/, '') : '';
     }
 
     function fetchJson(url) {
@@ -630,7 +630,10 @@ var LMSearch = (function () {
       opts = opts || {};
       text = String(text === undefined || text === null ? '' : text);
       if (M.compact(text).length < 3) return Promise.resolve([]);
-      var path = '/geocode?q=' + encodeURIComponent(text.slice(0, 200));
+      // Cutting at 200 code units may split a surrogate pair, which encodeURIComponent
+      // refuses; the half character goes.
+      var cut = text.slice(0, 200).replace(/[\ud800-\udbff]$/, '');
+      var path = '/geocode?q=' + encodeURIComponent(cut);
       if (M.validCentre(centre)) path += '&lat=' + round1(centre[1]) + '&lon=' + round1(centre[0]);
       path += '&limit=6';
       return api(path, { signal: opts.signal }).then(function (answer) {

@@ -337,6 +337,9 @@ test('online search: request, answers and codes', async () => {
     const one = LMSearch.create({ fetch: stub({ [`${api}/geocode?q=bath&limit=6`]: status }).fetch, api });
     await assert.rejects(one.online('bath'), (err) => err.code === code && (status === 501 || err.message === `server ${status}`));
   }
+  const long = 'a'.repeat(199) + '\u{1F600}tail';
+  const cut = stub({ [`${api}/geocode?q=${'a'.repeat(199)}&limit=6`]: { results: [] } });
+  assert.deepEqual(await LMSearch.create({ fetch: cut.fetch, api: api + '/' }).online(long), [], 'a split character is dropped, not thrown');
   const off = LMSearch.create({ fetch: s.fetch, api: '' });
   await assert.rejects(off.online('bath'), (err) => err.code === 'off' && err.message === 'online search unavailable');
   const down = LMSearch.create({ fetch: stub({ [`${api}/geocode?q=bath&limit=6`]: new TypeError('network down') }).fetch, api });
