@@ -157,6 +157,36 @@ function readManifest() {
   }
 }
 
+function sleep(ms) {
+  Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
+}
+
+// One build at a time (test files run in parallel and may each find no tiles): the
+// lock is a file created exclusively; one left by a crashed build goes stale.
+function withLock(fn) {
+  fs.mkdirSync(OUT, { recursive: true });
+  const lock = path.join(OUT, 'vector.lock');
+  const deadline = Date.now() + 180000;
+  for (;;) {
+    try {
+      fs.closeSync(fs.openSync(lock, 'wx'));
+      break;
+    } catch (err) {
+      if (err.code !== 'EEXIST') throw err;
+      let age = 0;
+      try { age = Date.now() - fs.statSync(lock).mtimeMs; } catch { continue; }
+      if (age > 300000) { fs.rmSync(lock, { force: true }); continue; }
+      if (Date.now() > deadline) throw new Error(`another world build holds ${lock}`);
+      sleep(250);
+    }
+  }
+  try {
+    return fn();
+  } finally {
+    fs.rmSync(lock, { force: true });
+  }
+}
+
 function buildVector(log = console.log) {
   const input = inputs();
   const current = readManifest();
@@ -164,6 +194,17 @@ function buildVector(log = console.log) {
     log(`world: vector tiles up to date (${current.dir})`);
     return current;
   }
+  return withLock(() => {
+    const again = readManifest();
+    if (again && again.hash === input.hash) {
+      log(`world: vector tiles up to date (${again.dir})`);
+      return again;
+    }
+    return runTilemaker(input, log);
+  });
+}
+
+function runTilemaker(input, log) {
   fs.mkdirSync(path.join(OUT, 'vector'), { recursive: true });
   const work = fs.mkdtempSync(path.join(OUT, 'vector', 'tmp-'));
   const started = Date.now();
