@@ -314,6 +314,71 @@ var LMSearchMatch = (function () {
     return 5;
   }
 
+  // The US state table (postal codes of the 50 states and DC), online kind labels and
+  // link source names.
+  var US_STATES = {
+    al: 'alabama', ak: 'alaska', az: 'arizona', ar: 'arkansas', ca: 'california', co: 'colorado',
+    ct: 'connecticut', de: 'delaware', fl: 'florida', ga: 'georgia', hi: 'hawaii', id: 'idaho',
+    il: 'illinois', in: 'indiana', ia: 'iowa', ks: 'kansas', ky: 'kentucky', la: 'louisiana', me: 'maine',
+    md: 'maryland', ma: 'massachusetts', mi: 'michigan', mn: 'minnesota', ms: 'mississippi', mo: 'missouri',
+    mt: 'montana', ne: 'nebraska', nv: 'nevada', nh: 'new hampshire', nj: 'new jersey', nm: 'new mexico',
+    ny: 'new york', nc: 'north carolina', nd: 'north dakota', oh: 'ohio', ok: 'oklahoma', or: 'oregon',
+    pa: 'pennsylvania', ri: 'rhode island', sc: 'south carolina', sd: 'south dakota', tn: 'tennessee',
+    tx: 'texas', ut: 'utah', vt: 'vermont', va: 'virginia', wa: 'washington', wv: 'west virginia',
+    wi: 'wisconsin', wy: 'wyoming', dc: 'district of columbia'
+  };
+
+  var ONLINE_KINDS = {
+    city: 'City', town: 'Town', village: 'Village', hamlet: 'Hamlet', suburb: 'Suburb', locality: 'Locality',
+    house: 'Address', street: 'Street', county: 'County', state: 'Region', country: 'Country', district: 'District',
+    archaeological_site: 'Archaeological site', castle: 'Castle', ruins: 'Ruins', peak: 'Hill', hill: 'Hill',
+    wood: 'Wood', forest: 'Forest', water: 'Water', river: 'River', park: 'Park', monument: 'Monument',
+    memorial: 'Memorial', fort: 'Fort'
+  };
+
+  var SOURCES = {
+    google: 'Google Maps', 'google-earth': 'Google Earth', apple: 'Apple Maps', osm: 'OpenStreetMap',
+    bing: 'Bing Maps', waze: 'Waze', geo: 'Map', what3words: 'what3words', geohack: 'Wikipedia',
+    lynmere: 'Lynmere Maps', pluscodes: 'Plus Codes'
+  };
+
+  var MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+  function onlineKindLabel(kind) {
+    if (!kind) return '';
+    if (Object.prototype.hasOwnProperty.call(ONLINE_KINDS, kind)) return ONLINE_KINDS[kind];
+    var s = String(kind).replace(/_/g, ' ');
+    return s.charAt(0).toUpperCase() + s.slice(1);
+  }
+
+  function sourceName(source) {
+    if (Object.prototype.hasOwnProperty.call(SOURCES, source)) return SOURCES[source];
+    var host = String(source || '').replace(/^www\./, '');
+    return host || 'Map';
+  }
+
+  function shortDate(ms) {
+    var d = new Date(ms);
+    if (isNaN(d.getTime())) return '';
+    return d.getDate() + ' ' + MONTHS[d.getMonth()] + ' ' + d.getFullYear();
+  }
+
+  // Online items into the local list: new places go first when the local list is only
+  // guesses, else after its first six.
+  function merge(local, onlineItems) {
+    local = local || [];
+    onlineItems = onlineItems || [];
+    var allApprox = !local.length || local.every(function (i) { return i.fuzzy; });
+    var head = allApprox ? local : local.slice(0, 6);
+    var fresh = onlineItems.filter(function (o) {
+      return !head.some(function (h) {
+        return norm(h.title) === norm(o.title) && km([h.lon, h.lat], [o.lon, o.lat]) < 2;
+      });
+    });
+    if (!fresh.length) return local;
+    return allApprox ? fresh.concat(local).slice(0, 8) : head.concat(fresh).slice(0, 9);
+  }
+
   return {
     norm: norm,
     compact: compact,
@@ -335,6 +400,11 @@ var LMSearchMatch = (function () {
     kindKey: kindKey,
     itemOf: itemOf,
     nearRadius: nearRadius,
+    US_STATES: US_STATES,
+    onlineKindLabel: onlineKindLabel,
+    sourceName: sourceName,
+    shortDate: shortDate,
+    merge: merge,
     groups: { settlement: SETTLEMENT, landmark: LANDMARK, large: LARGE, linear: LINEAR }
   };
 })();

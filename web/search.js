@@ -14,47 +14,10 @@ var LMSearch = (function () {
     return typeof globalThis !== 'undefined' && globalThis[name] ? globalThis[name] : null;
   }
 
-  var US_STATES = {
-    al: 'alabama', ak: 'alaska', az: 'arizona', ar: 'arkansas', ca: 'california', co: 'colorado',
-    ct: 'connecticut', de: 'delaware', fl: 'florida', ga: 'georgia', hi: 'hawaii', id: 'idaho',
-    il: 'illinois', in: 'indiana', ia: 'iowa', ks: 'kansas', ky: 'kentucky', la: 'louisiana', me: 'maine',
-    md: 'maryland', ma: 'massachusetts', mi: 'michigan', mn: 'minnesota', ms: 'mississippi', mo: 'missouri',
-    mt: 'montana', ne: 'nebraska', nv: 'nevada', nh: 'new hampshire', nj: 'new jersey', nm: 'new mexico',
-    ny: 'new york', nc: 'north carolina', nd: 'north dakota', oh: 'ohio', ok: 'oklahoma', or: 'oregon',
-    pa: 'pennsylvania', ri: 'rhode island', sc: 'south carolina', sd: 'south dakota', tn: 'tennessee',
-    tx: 'texas', ut: 'utah', vt: 'vermont', va: 'virginia', wa: 'washington', wv: 'west virginia',
-    wi: 'wisconsin', wy: 'wyoming', dc: 'district of columbia'
-  };
+  var US_STATES = M.US_STATES;
   var STATE_NAMES = Object.keys(US_STATES).map(function (k) { return US_STATES[k]; });
-
-  var ONLINE_KINDS = {
-    city: 'City', town: 'Town', village: 'Village', hamlet: 'Hamlet', suburb: 'Suburb', locality: 'Locality',
-    house: 'Address', street: 'Street', county: 'County', state: 'Region', country: 'Country', district: 'District',
-    archaeological_site: 'Archaeological site', castle: 'Castle', ruins: 'Ruins', peak: 'Hill', hill: 'Hill',
-    wood: 'Wood', forest: 'Forest', water: 'Water', river: 'River', park: 'Park', monument: 'Monument',
-    memorial: 'Memorial', fort: 'Fort'
-  };
-
-  var SOURCES = {
-    google: 'Google Maps', 'google-earth': 'Google Earth', apple: 'Apple Maps', osm: 'OpenStreetMap',
-    bing: 'Bing Maps', waze: 'Waze', geo: 'Map', what3words: 'what3words', geohack: 'Wikipedia',
-    lynmere: 'Lynmere Maps', pluscodes: 'Plus Codes'
-  };
-
-  var MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
-
-  function onlineKindLabel(kind) {
-    if (!kind) return '';
-    if (Object.prototype.hasOwnProperty.call(ONLINE_KINDS, kind)) return ONLINE_KINDS[kind];
-    var s = String(kind).replace(/_/g, ' ');
-    return s.charAt(0).toUpperCase() + s.slice(1);
-  }
-
-  function sourceName(source) {
-    if (Object.prototype.hasOwnProperty.call(SOURCES, source)) return SOURCES[source];
-    var host = String(source || '').replace(/^www\./, '');
-    return host || 'Map';
-  }
+  var onlineKindLabel = M.onlineKindLabel;
+  var sourceName = M.sourceName;
 
   // Message text, or the key itself when there is no string service.
   function t(key, params) {
@@ -72,12 +35,6 @@ var LMSearch = (function () {
   function tOrNull(key) {
     var s = t(key);
     return s && s !== key ? s : null;
-  }
-
-  function shortDate(ms) {
-    var d = new Date(ms);
-    if (isNaN(d.getTime())) return '';
-    return d.getDate() + ' ' + MONTHS[d.getMonth()] + ' ' + d.getFullYear();
   }
 
   function withCode(message, code) {
@@ -448,7 +405,7 @@ var LMSearch = (function () {
         var f = x.f;
         var name = f.title || 'Find';
         var sub = 'Your find';
-        if (f.t) sub += ' \u00b7 ' + shortDate(f.t);
+        if (f.t) sub += ' \u00b7 ' + M.shortDate(f.t);
         return { type: 'find', kind: 'find', title: name, value: name, short: M.shortName(name), id: f.id, sub: sub, lon: f.lon, lat: f.lat, zoom: 17 };
       });
     }
@@ -652,20 +609,6 @@ var LMSearch = (function () {
       });
     }
 
-    function merge(local, onlineItems) {
-      local = local || [];
-      onlineItems = onlineItems || [];
-      var allApprox = !local.length || local.every(function (i) { return i.fuzzy; });
-      var head = allApprox ? local : local.slice(0, 6);
-      var fresh = onlineItems.filter(function (o) {
-        return !head.some(function (h) {
-          return M.norm(h.title) === M.norm(o.title) && M.km([h.lon, h.lat], [o.lon, o.lat]) < 2;
-        });
-      });
-      if (!fresh.length) return local;
-      return allApprox ? fresh.concat(local).slice(0, 8) : head.concat(fresh).slice(0, 9);
-    }
-
     function resolve(item, opts) {
       var links = global('LMLinks');
       if (!links || typeof links.resolve !== 'function') return Promise.resolve([]);
@@ -710,7 +653,7 @@ var LMSearch = (function () {
       describe: describe,
       warm: warm,
       reset: reset,
-      merge: merge,
+      merge: M.merge,
       norm: M.norm,
       match: M.match,
       score: M.score,
