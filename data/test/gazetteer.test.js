@@ -44,6 +44,7 @@ test('writing a gazetteer folder', () => {
   const index = C.writeGazetteer(dir, [
     { name: 'Abertawe', kind: 0, lon: -3.9414, lat: 51.6201, area: a, size: 5, alts: ['Swansea'] },
     { name: 'Bath', kind: 1, lon: -2.36, lat: 51.38, area: areas.id('Somerset', 'England UK'), size: 0, alts: [] },
+    { name: 'Y', kind: 1, lon: 0, lat: 0, area: 0, size: 0, alts: [] },
   ], { built: '2026-01-01', sources: [{ name: 'S', release: '', licence: 'CC0-1.0', attribution: ['a', 'b'] }, { name: 'T', release: '', licence: 'CC0-1.0', attribution: ['b'] }], counts: { x: 1 }, records: 'r', kinds: [], areas });
   assert.deepEqual(Object.keys(index), ['format', 'built', 'sources', 'attribution', 'counts', 'bytes', 'records', 'kinds', 'areas', 'area_words', 'shards']);
   assert.deepEqual(index.attribution, ['a', 'b']);
@@ -51,6 +52,7 @@ test('writing a gazetteer folder', () => {
   assert.deepEqual(JSON.parse(fs.readFileSync(path.join(dir, 'n', 'sw.json'))), ['Abertawe|0|-ueu|b2ax|0|5|Swansea']);
   assert.deepEqual(JSON.parse(fs.readFileSync(path.join(dir, 'n', 'ab.json'))), JSON.parse(fs.readFileSync(path.join(dir, 'n', 'sw.json'))));
   assert.equal(index.counts.records, 2);
+  assert.equal(index.counts.unfiled_short_names, 1, 'a one-letter name is counted, not filed');
   assert.equal(index.counts.search_terms, 3);
   const total = ['index.json', 'n/ab.json', 'n/ba.json', 'n/sw.json'].reduce((n, f) => n + fs.statSync(path.join(dir, f)).size, 0);
   assert.equal(index.bytes, total, 'bytes counts every file, the index too');

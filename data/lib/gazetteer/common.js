@@ -153,9 +153,13 @@ function writeGazetteer(dir, records, head, options = {}) {
   fs.mkdirSync(path.join(dir, 'n'), { recursive: true });
   const shards = new Map();
   let entries = 0;
+  let filed = 0;
   for (const r of records) {
     const text = recordString(r);
-    for (const key of fileKeys([r.name].concat(r.alts || []), options.laterWords !== false)) {
+    // A name whose compact key is shorter than two characters has no shard to live in.
+    const keys = fileKeys([r.name].concat(r.alts || []), options.laterWords !== false);
+    if (keys.size) filed++;
+    for (const key of keys) {
       let list = shards.get(key);
       if (!list) shards.set(key, (list = []));
       list.push(text);
@@ -170,7 +174,8 @@ function writeGazetteer(dir, records, head, options = {}) {
     bytes += size;
   }
   const counts = Object.assign({}, head.counts, {
-    records: records.length,
+    records: filed,
+    unfiled_short_names: records.length - filed,
     search_terms: entries,
     name_shards: shards.size,
   });
