@@ -46,7 +46,7 @@ const CORS = {
 async function control(req, res, url, world) {
   if (url.pathname === '/__world/blank.html') {
     res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
-    res.end('<!doctype html><title>blank</title>');
+    res.end('<!doctype html><title>blank</title><link rel="icon" href="data:,">');
     return true;
   }
   if (url.pathname === '/__world/fault' && req.method === 'POST') {

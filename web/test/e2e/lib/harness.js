@@ -16,8 +16,21 @@ const ARGS = [
   '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
 ];
 
+// The ports are fixed, so another browser test (or a running demo) may hold them for a
+// while: wait for them rather than fail.
+async function startWorld(deadline = Date.now() + 180000) {
+  for (;;) {
+    try {
+      return await start();
+    } catch (err) {
+      if (err.code !== 'EADDRINUSE' || Date.now() > deadline) throw err;
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+  }
+}
+
 async function launch() {
-  const world = await start();
+  const world = await startWorld();
   const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'lm-chromium-'));
   const browser = await chromium.launchPersistentContext(profileDir, {
     executablePath: '/usr/bin/chromium',
@@ -41,8 +54,13 @@ async function launch() {
 
 // Records what a page reports that a test wants to see empty.
 function watch(page) {
-  const problems = { console: [], errors: [], csp: [] };
-  page.on('console', (msg) => { if (msg.type() === 'error') problems.console.push(msg.text()); });
+  const problems = { console: [], errors: [], http: [] };
+  page.on('console', (msg) => {
+    if (msg.type() !== 'error') return;
+    const where = msg.location() && msg.location().url;
+    problems.console.push(where ? `${msg.text()} (${where})` : msg.text());
+  });
+  page.on('response', (res) => { if (res.status() >= 400) problems.http.push(`${res.status()} ${res.url()}`); });
   page.on('pageerror', (err) => problems.errors.push(String(err && err.stack || err)));
   page.on('dialog', (d) => d.dismiss().catch(() => {}));
   return problems;

@@ -1,0 +1,117 @@
+'use strict';
+// Toast, side panel and layout.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { launch, openApp } = require('./lib/harness');
+
+let env;
+test.before(async () => { env = await launch(); });
+test.after(() => env && env.close());
+
+const toast = (page) => page.evaluate(() => {
+  const el = document.getElementById('toast');
+  return el ? { text: el.textContent, shown: el.classList.contains('show') } : null;
+});
+
+test('two toasts in quick succession: the second replaces the first for a full 5 seconds', async () => {
+  const { page } = await openApp(env);
+  assert.equal(await toast(page), null, 'created on first use');
+  await page.clock.install();
+  await page.evaluate(() => window.LM.toast('first'));
+  assert.deepEqual(await toast(page), { text: 'first', shown: true });
+  await page.clock.runFor(3000);
+  await page.evaluate(() => window.LM.toast('second'));
+  assert.deepEqual(await toast(page), { text: 'second', shown: true });
+  await page.clock.runFor(4000);
+  assert.deepEqual(await toast(page), { text: 'second', shown: true }, 'the first timer was cancelled');
+  await page.clock.runFor(1001);
+  assert.deepEqual(await toast(page), { text: 'second', shown: false });
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#toast').length), 1);
+  await page.close();
+});
+
+test('a recipe toast follows a language switch; a plain text does not', async () => {
+  const { page } = await openApp(env);
+  const recipe = () => window.LM.toast(() => `${window.LMI18n.t('map.zoomIn')} [${window.LMI18n.lang}]`);
+  await page.evaluate(recipe);
+  const before = (await toast(page)).text;
+  assert.equal(before, 'Zoom in [en-GB]');
+  await page.evaluate(() => window.LMI18n.set('cy'));
+  const after = await page.evaluate(() => `${window.LMI18n.t('map.zoomIn')} [cy]`);
+  assert.equal((await toast(page)).text, after);
+
+  await page.evaluate(() => window.LMI18n.set('en-GB'));
+  await page.evaluate(() => window.LM.toast(window.LMI18n.t('map.zoomIn')));
+  await page.evaluate(() => window.LMI18n.set('fr'));
+  assert.equal((await toast(page)).text, 'Zoom in', 'a plain text stays as it was');
+  // The platform event redraws a recipe too.
+  await page.evaluate(() => { window.__n = 0; window.LM.toast(() => `n${++window.__n}`); });
+  await page.evaluate(() => window.dispatchEvent(new CustomEvent('lm-platform')));
+  assert.equal((await toast(page)).text, 'n2');
+  await page.close();
+});
+
+test('fold state survives a reload and the button then reads "Show the panel"', async () => {
+  const { page } = await openApp(env, { storage: { 'lm.panelFolded': '1' } });
+  const state = () => page.evaluate(() => {
+    const b = document.getElementById('fold');
+    const sheet = document.getElementById('sheet');
+    return {
+      folded: sheet.classList.contains('fold'),
+      title: b.title,
+      label: b.getAttribute('aria-label'),
+      expanded: b.getAttribute('aria-expanded'),
+      viewRowShown: document.getElementById('view').getBoundingClientRect().height > 0,
+      stored: localStorage.getItem('lm.panelFolded'),
+    };
+  });
+  assert.deepEqual(await state(), { folded: true, title: 'Show the panel', label: 'Show the panel', expanded: 'false', viewRowShown: false, stored: '1' });
+  await page.click('#fold');
+  assert.deepEqual(await state(), { folded: false, title: 'Hide the panel', label: 'Hide the panel', expanded: 'true', viewRowShown: true, stored: '0' });
+  await page.click('#fold');
+  await page.reload();
+  await page.waitForFunction(() => window.LM && window.LM.map);
+  assert.equal((await state()).title, 'Show the panel');
+  assert.equal((await state()).folded, true);
+  await page.close();
+});
+
+test('layout: bottom sheet with a grab handle at 850 px, card with the fold button at 1000 px', async () => {
+  const { page } = await openApp(env, { viewport: { width: 850, height: 700 } });
+  const layout = () => page.evaluate(() => {
+    const box = (id) => {
+      const el = document.getElementById(id);
+      const r = el.getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height, shown: getComputedStyle(el).display !== 'none' && r.width > 0 };
+    };
+    const ctrl = document.querySelector('.maplibregl-ctrl-bottom-left').getBoundingClientRect();
+    return { sheet: box('sheet'), grab: box('grab'), fold: box('fold'), q: box('q'), ctrlLeft: ctrl.left, vw: innerWidth, vh: innerHeight };
+  });
+  let l = await layout();
+  assert.equal(l.grab.shown, true);
+  assert.equal(l.fold.shown, false);
+  assert.equal(l.sheet.x, 0);
+  assert.equal(l.sheet.w, 850);
+  assert.equal(Math.round(l.sheet.y + l.sheet.h), 700, 'at the bottom edge');
+  assert.ok(l.sheet.h <= 0.7 * 700 + 1);
+  await page.click('#grab');
+  l = await layout();
+  assert.equal(await page.evaluate(() => document.getElementById('sheet').classList.contains('min')), true);
+  assert.equal(l.sheet.h, 128);
+  await page.click('#grab');
+  assert.equal(await page.evaluate(() => document.getElementById('sheet').classList.contains('min')), false);
+  await page.evaluate(() => window.LM.minimiseSheet());
+  assert.equal((await layout()).sheet.h, 128);
+
+  await page.setViewportSize({ width: 1000, height: 700 });
+  l = await layout();
+  assert.equal(l.grab.shown, false);
+  assert.equal(l.fold.shown, true);
+  assert.deepEqual([l.sheet.x, l.sheet.w, Math.round(l.vh - l.sheet.y - l.sheet.h)], [12, 340, 12]);
+  assert.ok(l.sheet.h <= 0.7 * 700 + 1);
+  assert.deepEqual([l.q.x, l.q.w], [12, 340]);
+  assert.ok(l.ctrlLeft >= 12 + 340, `bottom-left controls right of the panel: ${l.ctrlLeft}`);
+  const widths = await page.evaluate(() => [getComputedStyle(document.documentElement).getPropertyValue('--peek-w'), document.getElementById('peek').getBoundingClientRect().width]);
+  assert.equal(widths[0], `${Math.ceil(widths[1])}px`);
+  await page.close();
+});
