@@ -194,6 +194,7 @@
     var storage = env.storage || null;
     var nav = env.nav || null;
     var sets = {};
+    var boundSelect = null;
     var choice = 'auto';
     var lang = SOURCE;
     var service = {};
@@ -304,8 +305,8 @@
     function renderSelector() {
       var sel = doc && doc.getElementById ? doc.getElementById('langSel') : null;
       if (!sel || typeof doc.createElement !== 'function') return;
-      if (!sel.__lmBound && typeof sel.addEventListener === 'function') {
-        sel.__lmBound = true;
+      if (sel !== boundSelect && typeof sel.addEventListener === 'function') {
+        boundSelect = sel;
         sel.addEventListener('change', function () { service.set(sel.value); });
       }
       while (sel.firstChild) sel.removeChild(sel.firstChild);

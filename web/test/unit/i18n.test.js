@@ -390,3 +390,51 @@ test('apply on an element fills the element itself and its descendants', () => {
   assert.equal(page.root.textContent, 'Label cy');
   assert.equal(page.els[0].textContent, 'Awgrym');
 });
+
+// A select element and createElement, enough for the language selector.
+function fakeSelectorPage() {
+  const listeners = {};
+  const select = {
+    nodeType: 1, children: [], value: '', attrs: {},
+    get firstChild() { return this.children[0] || null; },
+    removeChild(c) { this.children.splice(this.children.indexOf(c), 1); },
+    appendChild(c) { this.children.push(c); },
+    addEventListener(type, fn) { (listeners[type] = listeners[type] || []).push(fn); },
+    hasAttribute: () => false,
+    fire(type) { (listeners[type] || []).forEach((fn) => fn()); }
+  };
+  const html = { attrs: {}, setAttribute(n, v) { this.attrs[n] = v; } };
+  const doc = {
+    nodeType: 9, readyState: 'interactive', documentElement: html,
+    querySelectorAll: () => [],
+    getElementById: (id) => (id === 'langSel' ? select : null),
+    createElement: () => ({ attrs: {}, value: '', textContent: '', setAttribute(n, v) { this.attrs[n] = v; } })
+  };
+  return { doc, select, listeners };
+}
+
+test('the language selector lists auto and the six languages and drives set', () => {
+  const cats = {
+    'en-GB': { strings: { 'lang.device': 'Device default ({lang})' } },
+    de: { strings: { 'lang.device': 'Gerätesprache ({lang})' } }
+  };
+  const page = fakeSelectorPage();
+  const nav = { languages: ['nl-BE'], language: 'nl-BE' };
+  const { svc, events, storage } = make({ doc: page.doc, nav, cats });
+  const rows = () => page.select.children.map((o) => [o.value, o.textContent, o.attrs.lang]);
+  assert.deepEqual(rows(), [
+    ['auto', 'Device default (Nederlands)', 'nl'],
+    ['en-GB', 'English', 'en-GB'], ['cy', 'Cymraeg', 'cy'], ['fr', 'Français', 'fr'],
+    ['de', 'Deutsch', 'de'], ['nl', 'Nederlands', 'nl'], ['es', 'Español', 'es']
+  ]);
+  assert.equal(page.select.value, 'auto');
+  page.select.value = 'de';
+  page.select.fire('change');
+  assert.equal(svc.lang, 'de');
+  assert.equal(storage.data.get('lm.lang'), 'de');
+  assert.deepEqual(events.map((e) => e[0]), ['lm-languagechange', 'lm-languagechoice']);
+  assert.equal(page.select.children.length, 7, 'rebuilt, not appended to');
+  assert.deepEqual(rows()[0], ['auto', 'Gerätesprache (Nederlands)', 'de']);
+  assert.equal(page.select.value, 'de');
+  assert.equal(page.listeners.change.length, 1, 'one change listener after rebuilding');
+});
