@@ -1,0 +1,78 @@
+'use strict';
+// The base map and the LiDAR catalogue in the running page, against the world's
+// stand-ins: the layer order at creation, national shading over the DEM area, the
+// OpenMapTiles base map at Oxford, and Terrarium heights for 3D.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const sharp = require('sharp');
+const { launch, openApp } = require('./lib/harness');
+
+let env;
+test.before(async () => { env = await launch(); });
+test.after(() => env && env.close());
+
+const idle = (page) => page.evaluate(() => new Promise((resolve) => {
+  const m = window.LM.map;
+  if (m.loaded() && m.areTilesLoaded()) resolve();
+  else m.once('idle', () => resolve());
+}));
+
+// Standard deviation of the grey level of the map right of the panel.
+async function texture(page) {
+  const png = await page.screenshot({ clip: { x: 420, y: 120, width: 760, height: 520 } });
+  const { data, info } = await sharp(png).greyscale().raw().toBuffer({ resolveWithObject: true });
+  let sum = 0; let sq = 0;
+  for (let i = 0; i < data.length; i += info.channels) { sum += data[i]; sq += data[i] * data[i]; }
+  const n = data.length / info.channels;
+  return Math.sqrt(sq / n - (sum / n) ** 2);
+}
+
+test('layers at creation: base, imagery, national, enhanced, hybrid, labels', async () => {
+  const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });
+  const ids = await page.evaluate(() => window.LM.map.getStyle().layers.map((l) => l.id));
+  const national = ['ea', 'fr-alti', 'fr-hd', 'fr-alti-nord', 'fr-hd-nord', 'wallonia', 'austria', 'bavaria', 'nrw', 'saxony',
+    'swiss', 'czechia', 'norway', 'canada', 'usgs'];
+  const pro = [];
+  for (const v of ['hillshade', 'detail', 'slrm', 'svf', 'combined']) for (const s of ['', '-us', '-nl', '-nz', '-ca', '-dk', '-at']) pro.push(`pro-${v}${s}`);
+  const labels = ['osm-waterway-name', 'osm-water-name', 'osm-road-name', 'osm-peak', 'osm-place-hamlet', 'osm-place-village',
+    'osm-place-town', 'osm-place-city'];
+  // The monument layers belong to their own script; where it is loaded they sit in their places.
+  const want = ['osm-bg', 'osm-landcover', 'osm-landuse', 'osm-park', 'osm-water', 'osm-waterway', 'osm-building', 'osm-rail',
+    'osm-path', 'osm-road-case', 'osm-road', 'sat', ...national, ...pro, 'hy-path', 'hy-road', 'sm-fill', 'sm-line', ...labels, 'sm-label']
+    .filter((id) => !id.startsWith('sm-') || ids.includes(id));
+  assert.deepEqual(ids.slice(0, want.length), want);
+  const shown = await page.evaluate(() => ['ea', 'pro-hillshade', 'sat'].map((id) => window.LM.map.getLayoutProperty(id, 'visibility')));
+  assert.deepEqual(shown, ['visible', 'none', 'none']);
+  await page.close();
+});
+
+test('national shading over the DEM area is drawn over the base map', async () => {
+  const { page } = await openApp(env, { hash: '#13/51.4285/-1.8542' });
+  await idle(page);
+  const shaded = await texture(page);
+  await page.evaluate(() => window.LM.map.setLayoutProperty('ea', 'visibility', 'none'));
+  await idle(page);
+  const bare = await texture(page);
+  assert.ok(shaded > 8 && shaded > bare + 5, `with shading ${shaded.toFixed(1)}, without ${bare.toFixed(1)}`);
+  const asked = env.world.log.filter((e) => e.service === 'ea');
+  assert.ok(asked.length > 0 && asked.every((e) => e.path === '/spatialdata/lidar-composite-digital-terrain-model-dtm-1m/wmts'));
+  await page.close();
+});
+
+test('the vector base map draws Oxford from the OpenFreeMap stand-in', async () => {
+  const { page } = await openApp(env, { hash: '#14/51.752/-1.2577' });
+  await idle(page);
+  const counts = await page.evaluate(() => ['osm-road', 'osm-building', 'osm-place-city', 'osm-road-name']
+    .map((id) => window.LM.map.queryRenderedFeatures({ layers: [id] }).length));
+  assert.ok(counts.every((n) => n > 0), JSON.stringify(counts));
+  await page.close();
+});
+
+test('dem-mt gives the heights of Avebury in 3D', async () => {
+  const { page } = await openApp(env, { hash: '#13/51.4285/-1.8542' });
+  await page.evaluate(() => window.LM.map.setTerrain({ source: 'dem-mt', exaggeration: 1 }));
+  await page.waitForFunction(() => window.LM.map.queryTerrainElevation([-1.8542, 51.4285]) > 0, null, { timeout: 20000 });
+  const h = await page.evaluate(() => window.LM.map.queryTerrainElevation([-1.8542, 51.4285]));
+  assert.ok(h > 130 && h < 250, `Avebury at ${h} m`);
+  await page.close();
+});
