@@ -14,8 +14,8 @@ var LMTerrainStatus = (function () {
       'terrain.error': 'Methodd tirwedd IGN â llwytho mewn rhan o’r olygfa hon: {sources}. Nid yw mapiau gweladwy eraill yn cadarnhau’r ffynhonnell hon.',
     },
     fr: {
-      'terrain.noData': 'L’IGN n’indique aucune donnée de relief dans une partie de cette vue : {sources}. Les autres cartes visibles ne confirment pas cette source.',
-      'terrain.error': 'Le relief IGN n’a pas pu se charger dans une partie de cette vue : {sources}. Les autres cartes visibles ne confirment pas cette source.',
+      'terrain.noData': 'L’IGN n’indique aucune donnée de relief dans une partie de cette vue : {sources}. Les autres cartes visibles ne confirment pas cette source.',
+      'terrain.error': 'Le relief IGN n’a pas pu se charger dans une partie de cette vue : {sources}. Les autres cartes visibles ne confirment pas cette source.',
     },
     de: {
       'terrain.noData': 'IGN meldet für einen Teil dieser Ansicht keine Geländedaten: {sources}. Andere sichtbare Karten bestätigen diese Quelle nicht.',
