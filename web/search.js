@@ -462,10 +462,16 @@ var LMSearch = (function () {
       })));
     }
 
-    function tryReader(obj, name, text) {
+    // A reader that throws counts as a failed step of suggest (result.error).
+    function tryReader(obj, name, text, result) {
       var o = global(obj);
       if (!o || typeof o[name] !== 'function') return null;
-      try { return o[name](text) || null; } catch (e) { return null; }
+      try {
+        return o[name](text) || null;
+      } catch (e) {
+        if (result) result.error = true;
+        return null;
+      }
     }
 
     function suggest(text, centre, opts) {
@@ -489,16 +495,17 @@ var LMSearch = (function () {
         }
       }
       var items = [];
-      var coords = parseCoords(text);
+      var coords = tryReader('LMCoords', 'parseCoords', text, result);
       if (coords) items.push(coords);
       var pc = parsePostcode(text);
       var postcodeStep = pc ? lookupPostcode(pc).then(null, function () { result.error = true; return []; }) : Promise.resolve([]);
       return postcodeStep.then(function (pcItems) {
         items = items.concat(pcItems);
-        var grid = parseGrid(text);
+        var grid = tryReader('LMCoords', 'parseGrid', text, result);
         if (grid) items.push(grid);
         if (items.length) return null;
-        var other = tryReader('LMCoords', 'parseUTM', text) || tryReader('LMCoords', 'parseMGRS', text) || tryReader('LMCoords', 'parseIrishGrid', text);
+        var other = tryReader('LMCoords', 'parseUTM', text, result) || tryReader('LMCoords', 'parseMGRS', text, result) ||
+          tryReader('LMCoords', 'parseIrishGrid', text, result);
         if (other) { items.push(other); return null; }
         var coordsLib = global('LMCoords');
         if (!coordsLib || typeof coordsLib.plusCodeItems !== 'function') return null;
@@ -602,7 +609,7 @@ var LMSearch = (function () {
           var sub = [onlineKindLabel(r.kind), r.area].filter(Boolean).join(' \u00b7 ');
           return {
             type: 'online', title: name, value: name, short: M.shortName(name), sub: sub,
-            lon: r.lon, lat: r.lat, zoom: isFinite(r.zoom) && r.zoom !== null ? r.zoom : 15,
+            lon: r.lon, lat: r.lat, zoom: typeof r.zoom === 'number' && isFinite(r.zoom) ? r.zoom : 15,
             kind: r.kind || 'online', osm: r.osm
           };
         });

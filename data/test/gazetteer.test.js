@@ -11,7 +11,7 @@ const { usefulAlternates } = require('../lib/gazetteer/names');
 const { csvFields, csvRecords } = require('../lib/gazetteer/read');
 const { splitAtlasName, nhleName, mercatorToLonLat, mergeDuplicates, areaStep } = require('../lib/gazetteer/heritage');
 const { aggregateUnits, label } = require('../lib/gazetteer/postcodes');
-const { readOpenNames } = require('../lib/gazetteer/places');
+const { readOpenNames, countyLabel } = require('../lib/gazetteer/places');
 const LMSearch = require('../../web/search.js');
 const OSGrid = require('../../web/osgrid.js');
 
@@ -81,6 +81,14 @@ test('alternative names: other names kept, transliterations and wrappers left ou
   assert.deepEqual(usefulAlternates('Florence', ['Lungsod ng Florencia', 'City of Florence', 'Firenze']), [], 'wrappers and near spellings');
   assert.deepEqual(usefulAlternates('Dublin', ['Baile Atha Cliath', 'Dublino', 'Dyflin', 'BAC']), ['Baile Atha Cliath']);
   assert.equal(usefulAlternates('X', 'Aa,Bbbbbbb,Cccccc,Dddddd,Eeeeee'.split(',')).length <= 3, true);
+});
+
+test('British county labels', () => {
+  for (const [raw, label] of [
+    ['City and County of Swansea', 'Swansea'], ['Borough of Swindon', 'Swindon'], ['Sir Powys', 'Powys'],
+    ['Glasgow City', 'Glasgow'], ['Caerphilly County Borough', 'Caerphilly'], ['County Durham', 'County Durham'],
+    ['Isle of Wight', 'Isle of Wight'], ['Vale of Glamorgan', 'Vale of Glamorgan'], [undefined, ''],
+  ]) assert.equal(countyLabel(raw), label, raw);
 });
 
 test('CSV reading', () => {

@@ -280,6 +280,10 @@ test('links, positions and readers of other scripts', async (t) => {
   assert.equal(r.items[0].type, 'grid');
   r = await e.suggest('30U 500000 5500000');
   assert.equal(r.items[0].type, 'coords');
+  globalThis.LMCoords = { parseCoords: () => { throw new Error('broken'); } };
+  r = await e.suggest('swansea');
+  assert.equal(r.error, true, 'a reader that throws is a failed step');
+  assert.equal(r.items[0].value, 'Swansea', 'the other steps still answer');
   globalThis.LMLinks = { parse: () => { throw new Error('broken'); } };
   r = await e.suggest('swansea');
   assert.equal(r.items[0].value, 'Swansea', 'a failing link reader is skipped');
