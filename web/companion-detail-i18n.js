@@ -155,7 +155,7 @@
         "Bearbeitete Wallburgdaten herunterladen (CC BY-SA 4.0)", // hillfortData
         "Die Daten konnten nicht exportiert werden. Bitte versuchen Sie es erneut.", // exportError
         "Sichtbar bei Zoom 5–11; ab Zoom 12 ausgeblendet.", // zoomNote
-        "Sichtbar bei Zoom 5–13; bis Zoom 14 ausgeblendet.", // findsZoom
+        "Sichtbar bei Zoom 5–13; blendet bis Zoom 14 aus.", // findsZoom
         "Historische Siegfriedkarte", // siegfried
         "Historische Dufourkarte" // dufour
       ],

@@ -171,7 +171,7 @@
         "Densité du patrimoine recensé · protections en Angleterre", // heatName
         "Densité du patrimoine recensé · sites recensés au pays de Galles", // walesHeatName
         "Densité de mes trouvailles", // findsName
-        "Oppida et enceintes", // hillforts
+        "Enceintes de hauteur", // hillforts
         "Voies romaines · Grande-Bretagne", // roadsGB
         "Voies romaines · Europe couverte", // roadsEurope
         "La cartographie historique peut être incomplète ou mal calée. Elle n’établit ni droit d’accès ni autorisation. Affichage en ligne seulement ; pas de téléchargement hors ligne.", // historicNote

@@ -33,7 +33,7 @@
         "Sut clywsoch chi am Lynmere Maps?", // sourceTitle
         "Archwiliwch yn gyfrifol yn UDA", // usTitle
         "Does dim haen safleoedd gwarchodedig ar gyfer UDA. Mae cloddio heb awdurdod ar dir ffederal neu dir y dalaith, ar safleoedd archaeolegol ac ar safleoedd claddu yn anghyfreithlon dan ARPA a chyfreithiau’r taleithiau. Mynnwch ganiatâd y tirfeddiannwr a pharchwch safleoedd Americanwyr Brodorol.", // usText
-        "Deall" // understood
+        "Wedi deall" // understood
       ]
     },
     "fr": {

@@ -38,7 +38,7 @@
       "search.osGrid": "OS-Gitter {ref}",
       "offline.banner": "Offline: Gespeicherte Gebiete, Suche, Funde und Warnungen funktionieren weiter.",
       "badge.prototype": "Prototyp",
-      "peek.label": "Halten zum Durchsehen",
+      "peek.label": "Zum Vergleichen halten",
       "peek.title": "Halten, um den Boden ohne LiDAR zu sehen",
       "share.label": "Teilen",
       "share.title": "Diese Ansicht teilen",

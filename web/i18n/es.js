@@ -84,7 +84,7 @@
       "panel.smToggle": "Mostrar monumentos protegidos (Inglaterra)",
       "panel.smNote": "Zonas protegidas ocultas. Detectar o excavar en un monumento protegido sin autorización sigue siendo delito.",
       "panel.3d": "3D",
-      "panel.off": "no",
+      "panel.off": "desactivado",
       "panel.exaggeration": "{n}×",
       "view.national": "Estándar",
       "view.hillshade": "Sombreado",

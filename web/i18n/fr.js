@@ -450,7 +450,7 @@
       "measure.title": "Mesurer",
       "measure.done": "Terminé",
       "measure.hint": "Touchez la carte pour ajouter des points. Touchez le premier point pour fermer une forme.",
-      "measure.closedHint": "Forme fermée. Annulez pour la modifier, ou Effacer pour recommencer.",
+      "measure.closedHint": "Forme fermée. Touchez Annuler pour la modifier, ou Effacer pour recommencer.",
       "measure.undo": "Annuler",
       "measure.clear": "Effacer",
       "measure.closeShape": "Fermer la forme",
