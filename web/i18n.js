@@ -54,7 +54,7 @@
       if (typeof tags[i] !== 'string') continue;
       var primary = tags[i].toLowerCase().split(/[-_]/)[0];
       if (primary === 'en') return SOURCE;
-      if (primary !== 'en' && isCode(primary)) return primary;
+      if (isCode(primary)) return primary;
     }
     return SOURCE;
   }
