@@ -100,6 +100,14 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   auto* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const std::string uri = request_uri(action);
+#ifdef LM_BENCH_BUILD
+  // The benchmark build also loads the page from a loopback server to compare start-up.
+  if (const char* base = g_getenv("LM_BENCH_START_URL");
+      base && *base && uri.rfind(split_url(base).scheme + "://" + split_url(base).host, 0) == 0) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+#endif
   const Decision d = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION
                          ? app->plan.handlers.navigation(uri)
                          : app->plan.handlers.new_window(uri);
@@ -147,6 +155,12 @@ void on_download_finished(WebKitDownload* download, gpointer) {
 }
 void on_download_failed(WebKitDownload*, GError* error, gpointer) {
   report(std::string("download-failed ") + (error ? error->message : ""));
+}
+#endif
+
+#ifdef LM_BENCH_BUILD
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_FINISHED) report("load-finished");
 }
 #endif
 
@@ -232,6 +246,9 @@ void on_activate(GtkApplication* gtk_app, gpointer user_data) {
 #ifdef LM_TEST_BUILD
   g_signal_connect(app->web_view, "notify::title", G_CALLBACK(on_title), nullptr);
 #endif
+#ifdef LM_BENCH_BUILD
+  g_signal_connect(app->web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+#endif
 
   app->window = GTK_WINDOW(gtk_application_window_new(gtk_app));
   gtk_window_set_title(app->window, spec.title.c_str());
@@ -243,7 +260,10 @@ void on_activate(GtkApplication* gtk_app, gpointer user_data) {
   if (auto it = states.find(spec.label); it != states.end()) restore_state(app->window, spec, it->second);
   g_signal_connect(app->window, "close-request", G_CALLBACK(on_close_request), app);
 
-  const std::string uri = scheme + "://" + std::string(kAssetHost) + "/" + spec.page;
+  std::string uri = scheme + "://" + std::string(kAssetHost) + "/" + spec.page;
+#ifdef LM_BENCH_BUILD
+  if (const char* start = g_getenv("LM_BENCH_START_URL"); start && *start) uri = start;
+#endif
   webkit_web_view_load_uri(app->web_view, uri.c_str());
   gtk_window_present(app->window);
 }
