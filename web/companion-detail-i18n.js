@@ -100,7 +100,7 @@
         "Map hanesyddol Dufour" // dufour
       ],
       "off": [
-        "Mae storfa eich dyfais yn llawn, felly daeth y cadw i ben ({size} wedi’u cadw). Rhyddhewch ychydig o le a thapio Ceisio eto.", // quotaDevice
+        "Mae storfa eich dyfais yn llawn, felly daeth y cadw i ben ({size} wedi’u cadw). Rhyddhewch ychydig o le a thapiwch Ceisio eto.", // quotaDevice
         "Does dim digon o le ar y ddyfais hon ar gyfer yr ardal hon (mae angen tua {size}). Rhowch gynnig ar faint llai." // noSpaceDevice
       ]
     },
