@@ -45,7 +45,7 @@
 
   var TEXTS = {
     "en-GB": {
-      "layers": [
+      layers: [
         "Belgium", // belgium
         "Austria", // austria
         "Czechia", // czechia
@@ -69,13 +69,13 @@
         "Siegfried historic map", // siegfried
         "Dufour historic map" // dufour
       ],
-      "off": [
+      off: [
         "Your device is out of storage space, so saving stopped ({size} saved). Free some space and tap Retry.", // quotaDevice
         "Not enough free space on this device for this area (it needs about {size}). Try a smaller size." // noSpaceDevice
       ]
     },
     "cy": {
-      "layers": [
+      layers: [
         "Gwlad Belg", // belgium
         "Awstria", // austria
         "Tsiecia", // czechia
@@ -99,13 +99,13 @@
         "Map hanesyddol Siegfried", // siegfried
         "Map hanesyddol Dufour" // dufour
       ],
-      "off": [
+      off: [
         "Mae storfa eich dyfais yn llawn, felly daeth y cadw i ben ({size} wedi’u cadw). Rhyddhewch ychydig o le a thapiwch Ceisio eto.", // quotaDevice
         "Does dim digon o le ar y ddyfais hon ar gyfer yr ardal hon (mae angen tua {size}). Rhowch gynnig ar faint llai." // noSpaceDevice
       ]
     },
     "fr": {
-      "layers": [
+      layers: [
         "Belgique", // belgium
         "Autriche", // austria
         "Tchéquie", // czechia
@@ -129,13 +129,13 @@
         "Carte historique Siegfried", // siegfried
         "Carte historique Dufour" // dufour
       ],
-      "off": [
+      off: [
         "Le stockage de votre appareil est plein : l’enregistrement s’est arrêté ({size} enregistrés). Libérez de l’espace et touchez Réessayer.", // quotaDevice
         "Pas assez d’espace libre sur cet appareil pour cette zone (il faut environ {size}). Essayez une taille plus petite." // noSpaceDevice
       ]
     },
     "de": {
-      "layers": [
+      layers: [
         "Belgien", // belgium
         "Österreich", // austria
         "Tschechien", // czechia
@@ -159,13 +159,13 @@
         "Historische Siegfriedkarte", // siegfried
         "Historische Dufourkarte" // dufour
       ],
-      "off": [
+      off: [
         "Der Speicher Ihres Geräts ist voll, daher wurde das Speichern beendet ({size} gespeichert). Geben Sie Platz frei und tippen Sie auf Erneut versuchen.", // quotaDevice
         "Nicht genug freier Speicher auf diesem Gerät für dieses Gebiet (es braucht etwa {size}). Wählen Sie eine kleinere Größe." // noSpaceDevice
       ]
     },
     "nl": {
-      "layers": [
+      layers: [
         "België", // belgium
         "Oostenrijk", // austria
         "Tsjechië", // czechia
@@ -189,13 +189,13 @@
         "Historische Siegfriedkaart", // siegfried
         "Historische Dufourkaart" // dufour
       ],
-      "off": [
+      off: [
         "De opslag van je apparaat is vol, dus het opslaan is gestopt ({size} opgeslagen). Maak ruimte vrij en tik op Opnieuw.", // quotaDevice
         "Niet genoeg vrije ruimte op dit apparaat voor dit gebied (het heeft ongeveer {size} nodig). Probeer een kleiner formaat." // noSpaceDevice
       ]
     },
     "es": {
-      "layers": [
+      layers: [
         "Bélgica", // belgium
         "Austria", // austria
         "Chequia", // czechia
@@ -219,7 +219,7 @@
         "Mapa histórico Siegfried", // siegfried
         "Mapa histórico Dufour" // dufour
       ],
-      "off": [
+      off: [
         "El almacenamiento de tu dispositivo está lleno, así que el guardado se ha detenido ({size} guardados). Libera espacio y toca Reintentar.", // quotaDevice
         "No hay espacio libre suficiente en este dispositivo para esta zona (necesita unos {size}). Prueba con un tamaño menor." // noSpaceDevice
       ]
@@ -228,7 +228,7 @@
 
   function put(strings, prefix, keys, texts) {
     for (var i = 0; i < keys.length; i++) {
-      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+      if (texts && texts[i] !== undefined) strings[prefix + keys[i]] = texts[i];
     }
   }
 
@@ -239,8 +239,8 @@
     if (!cat || !cat.strings) return;
     var strings = cat.strings;
     var rec = TEXTS[code];
-    put(strings, "layers.", LAYERS_KEYS, rec["layers"]);
-    put(strings, "off.", OFF_KEYS, rec["off"]);
+    put(strings, 'layers.', LAYERS_KEYS, rec.layers);
+    put(strings, 'off.', OFF_KEYS, rec.off);
     compose(strings);
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -27,7 +27,7 @@
 
   var TEXTS = {
     "en-GB": {
-      "history": [
+      history: [
         "Berlin–Hancock historical topo · 1944", // name
         "Compare history / terrain", // compare
         "Show history", // showHistory
@@ -38,7 +38,7 @@
         "The US terrain source’s product, resolution, survey date and edition have not been verified. Blank tiles do not prove that no survey exists.", // confidence
         "US land rules: check the owner or managing agency and federal, state, tribal and local rules. No US protected-site warnings: a blank map is not legal clearance. Leave archaeological sites, burials and remains undisturbed. Bring an offline backup." // rules
       ],
-      "layers": [
+      layers: [
         "Layer packs", // title
         "Opacity", // opacity
         "Layer info", // info
@@ -82,7 +82,7 @@
       ]
     },
     "cy": {
-      "history": [
+      history: [
         "Map topo hanesyddol Berlin–Hancock · 1944", // name
         "Cymharu hanes / tir", // compare
         "Dangos hanes", // showHistory
@@ -93,7 +93,7 @@
         "Nid yw cynnyrch, cydraniad, dyddiad arolwg ac argraffiad ffynhonnell tir UDA wedi’u gwirio. Nid yw teils gwag yn profi nad oes arolwg.", // confidence
         "Rheolau tir UDA: gwiriwch gyda’r perchennog neu’r asiantaeth reoli a’r rheolau ffederal, taleithiol, llwythol a lleol. Dim rhybuddion safleoedd gwarchodedig yn UDA: nid yw map gwag yn ganiatâd cyfreithiol. Gadewch safleoedd archaeolegol, claddedigaethau a gweddillion heb darfu arnynt. Ewch â chopi wrth gefn all-lein." // rules
       ],
-      "layers": [
+      layers: [
         "Pecynnau haenau", // title
         "Didreiddedd", // opacity
         "Gwybodaeth am yr haen", // info
@@ -137,7 +137,7 @@
       ]
     },
     "fr": {
-      "history": [
+      history: [
         "Carte topographique historique Berlin–Hancock · 1944", // name
         "Comparer histoire / terrain", // compare
         "Afficher l’histoire", // showHistory
@@ -148,7 +148,7 @@
         "Le produit, la résolution, la date de levé et l’édition de la source de terrain américaine n’ont pas été vérifiés. Des tuiles vides ne prouvent pas l’absence de levé.", // confidence
         "Règles foncières américaines : renseignez-vous auprès du propriétaire ou de l’organisme gestionnaire et sur les règles fédérales, d’État, tribales et locales. Pas d’alertes de sites protégés aux États-Unis : une carte vide ne vaut pas autorisation légale. Ne touchez pas aux sites archéologiques, sépultures et restes. Emportez une copie hors ligne." // rules
       ],
-      "layers": [
+      layers: [
         "Packs de couches", // title
         "Opacité", // opacity
         "Infos sur la couche", // info
@@ -192,7 +192,7 @@
       ]
     },
     "de": {
-      "history": [
+      history: [
         "Historische topografische Karte Berlin–Hancock · 1944", // name
         "Geschichte / Gelände vergleichen", // compare
         "Geschichte zeigen", // showHistory
@@ -203,7 +203,7 @@
         "Produkt, Auflösung, Befliegungsdatum und Ausgabe der US-Geländequelle sind nicht geprüft. Leere Kacheln beweisen nicht, dass keine Befliegung existiert.", // confidence
         "US-Landrecht: Klären Sie es mit dem Eigentümer oder der verwaltenden Behörde und prüfen Sie Bundes-, Staats-, Stammes- und örtliche Regeln. Keine Schutzgebietswarnungen in den USA: Eine leere Karte ist keine rechtliche Freigabe. Lassen Sie archäologische Stätten, Bestattungen und Überreste unberührt. Nehmen Sie eine Offline-Sicherung mit." // rules
       ],
-      "layers": [
+      layers: [
         "Ebenenpakete", // title
         "Deckkraft", // opacity
         "Ebeneninfo", // info
@@ -247,7 +247,7 @@
       ]
     },
     "nl": {
-      "history": [
+      history: [
         "Historische topografische kaart Berlin–Hancock · 1944", // name
         "Geschiedenis / terrein vergelijken", // compare
         "Geschiedenis tonen", // showHistory
@@ -258,7 +258,7 @@
         "Product, resolutie, inwindatum en editie van de terreinbron voor de VS zijn niet gecontroleerd. Lege tegels bewijzen niet dat er geen inwinning bestaat.", // confidence
         "Regels voor grond in de VS: informeer bij de eigenaar of beherende instantie en naar de federale, staats-, stam- en lokale regels. Geen waarschuwingen voor beschermde terreinen in de VS: een lege kaart is geen wettelijke toestemming. Laat archeologische vindplaatsen, begraafplaatsen en resten ongemoeid. Neem een offline reservekopie mee." // rules
       ],
-      "layers": [
+      layers: [
         "Lagenpakketten", // title
         "Dekking", // opacity
         "Laaginformatie", // info
@@ -302,7 +302,7 @@
       ]
     },
     "es": {
-      "history": [
+      history: [
         "Mapa topográfico histórico Berlin–Hancock · 1944", // name
         "Comparar historia / terreno", // compare
         "Mostrar historia", // showHistory
@@ -313,7 +313,7 @@
         "El producto, la resolución, la fecha del vuelo y la edición de la fuente de terreno de EE. UU. no están verificados. Las teselas vacías no demuestran que no exista un vuelo.", // confidence
         "Normas de terrenos en EE. UU.: consulta al propietario o al organismo gestor y las normas federales, estatales, tribales y locales. No hay alertas de sitios protegidos en EE. UU.: un mapa vacío no es una autorización legal. No alteres sitios arqueológicos, enterramientos ni restos. Lleva una copia sin conexión." // rules
       ],
-      "layers": [
+      layers: [
         "Paquetes de capas", // title
         "Opacidad", // opacity
         "Información de la capa", // info
@@ -360,7 +360,7 @@
 
   function put(strings, prefix, keys, texts) {
     for (var i = 0; i < keys.length; i++) {
-      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+      if (texts && texts[i] !== undefined) strings[prefix + keys[i]] = texts[i];
     }
   }
 
@@ -371,8 +371,8 @@
     if (!cat || !cat.strings) return;
     var strings = cat.strings;
     var rec = TEXTS[code];
-    put(strings, "history.", HISTORY_KEYS, rec["history"]);
-    put(strings, "layers.", LAYERS_KEYS, rec["layers"]);
+    put(strings, 'history.', HISTORY_KEYS, rec.history);
+    put(strings, 'layers.', LAYERS_KEYS, rec.layers);
     if (IMPRINT[code]) strings['history.imprint'] = IMPRINT[code];
   });
 })(typeof window !== 'undefined' ? window : globalThis);

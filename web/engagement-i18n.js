@@ -9,7 +9,7 @@
 
   var TEXTS = {
     "en-GB": {
-      "engagement": [
+      engagement: [
         "App Store", // store.ios
         "Google Play", // store.android
         "Facebook", // facebook
@@ -23,7 +23,7 @@
       ]
     },
     "cy": {
-      "engagement": [
+      engagement: [
         "App Store", // store.ios
         "Google Play", // store.android
         "Facebook", // facebook
@@ -37,7 +37,7 @@
       ]
     },
     "fr": {
-      "engagement": [
+      engagement: [
         "App Store", // store.ios
         "Google Play", // store.android
         "Facebook", // facebook
@@ -51,7 +51,7 @@
       ]
     },
     "de": {
-      "engagement": [
+      engagement: [
         "App Store", // store.ios
         "Google Play", // store.android
         "Facebook", // facebook
@@ -65,7 +65,7 @@
       ]
     },
     "nl": {
-      "engagement": [
+      engagement: [
         "App Store", // store.ios
         "Google Play", // store.android
         "Facebook", // facebook
@@ -79,7 +79,7 @@
       ]
     },
     "es": {
-      "engagement": [
+      engagement: [
         "App Store", // store.ios
         "Google Play", // store.android
         "Facebook", // facebook
@@ -96,7 +96,7 @@
 
   function put(strings, prefix, keys, texts) {
     for (var i = 0; i < keys.length; i++) {
-      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+      if (texts && texts[i] !== undefined) strings[prefix + keys[i]] = texts[i];
     }
   }
 
@@ -107,6 +107,6 @@
     if (!cat || !cat.strings) return;
     var strings = cat.strings;
     var rec = TEXTS[code];
-    put(strings, "engagement.", ENGAGEMENT_KEYS, rec["engagement"]);
+    put(strings, 'engagement.', ENGAGEMENT_KEYS, rec.engagement);
   });
 })(typeof window !== 'undefined' ? window : globalThis);

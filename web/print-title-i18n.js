@@ -8,7 +8,7 @@
 
   var TEXTS = {
     "en-GB": {
-      "print": [
+      print: [
         "Title on the print", // titleField
         "Update preview", // update
         "{count}/{max} characters, printed in capitals", // count
@@ -19,7 +19,7 @@
       ]
     },
     "cy": {
-      "print": [
+      print: [
         "Teitl ar y print", // titleField
         "Diweddaru’r rhagolwg", // update
         "{count}/{max} nod, wedi’u hargraffu mewn priflythrennau", // count
@@ -30,7 +30,7 @@
       ]
     },
     "fr": {
-      "print": [
+      print: [
         "Titre sur l’impression", // titleField
         "Mettre à jour l’aperçu", // update
         "{count}/{max} caractères, imprimés en capitales", // count
@@ -41,7 +41,7 @@
       ]
     },
     "de": {
-      "print": [
+      print: [
         "Titel auf dem Druck", // titleField
         "Vorschau aktualisieren", // update
         "{count}/{max} Zeichen, in Großbuchstaben gedruckt", // count
@@ -52,7 +52,7 @@
       ]
     },
     "nl": {
-      "print": [
+      print: [
         "Titel op de afdruk", // titleField
         "Voorbeeld bijwerken", // update
         "{count}/{max} tekens, afgedrukt in hoofdletters", // count
@@ -63,7 +63,7 @@
       ]
     },
     "es": {
-      "print": [
+      print: [
         "Título de la impresión", // titleField
         "Actualizar vista previa", // update
         "{count}/{max} caracteres, impresos en mayúsculas", // count
@@ -77,7 +77,7 @@
 
   function put(strings, prefix, keys, texts) {
     for (var i = 0; i < keys.length; i++) {
-      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+      if (texts && texts[i] !== undefined) strings[prefix + keys[i]] = texts[i];
     }
   }
 
@@ -88,6 +88,6 @@
     if (!cat || !cat.strings) return;
     var strings = cat.strings;
     var rec = TEXTS[code];
-    put(strings, "print.", PRINT_KEYS, rec["print"]);
+    put(strings, 'print.', PRINT_KEYS, rec.print);
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -10,7 +10,7 @@
 
   var TEXTS = {
     "en-GB": {
-      "search2": [
+      search2: [
         "Too many look-ups: try again in a minute", // busy
         "The link took too long to look up: try again", // timeout
         "Couldn’t look up the link: check your connection", // lookupFailed
@@ -36,7 +36,7 @@
       ]
     },
     "cy": {
-      "search2": [
+      search2: [
         "Gormod o chwiliadau: rhowch gynnig arall arni ymhen munud", // busy
         "Roedd chwilio’r ddolen yn rhy araf: rhowch gynnig arall arni", // timeout
         "Methwyd chwilio’r ddolen: gwiriwch eich cysylltiad", // lookupFailed
@@ -62,7 +62,7 @@
       ]
     },
     "fr": {
-      "search2": [
+      search2: [
         "Trop de recherches de liens : réessayez dans une minute", // busy
         "La recherche du lien a pris trop de temps : réessayez", // timeout
         "Impossible de rechercher le lien : vérifiez votre connexion", // lookupFailed
@@ -88,7 +88,7 @@
       ]
     },
     "de": {
-      "search2": [
+      search2: [
         "Zu viele Abfragen: Versuchen Sie es in einer Minute erneut", // busy
         "Die Abfrage des Links hat zu lange gedauert: Versuchen Sie es erneut", // timeout
         "Der Link konnte nicht abgefragt werden: Prüfen Sie Ihre Verbindung", // lookupFailed
@@ -114,7 +114,7 @@
       ]
     },
     "nl": {
-      "search2": [
+      search2: [
         "Te veel opzoekingen: probeer het over een minuut opnieuw", // busy
         "Het opzoeken van de link duurde te lang: probeer het opnieuw", // timeout
         "De link kon niet worden opgezocht: controleer je verbinding", // lookupFailed
@@ -140,7 +140,7 @@
       ]
     },
     "es": {
-      "search2": [
+      search2: [
         "Demasiadas consultas: inténtalo de nuevo en un minuto", // busy
         "La consulta del enlace ha tardado demasiado: inténtalo de nuevo", // timeout
         "No se ha podido consultar el enlace: comprueba tu conexión", // lookupFailed
@@ -169,7 +169,7 @@
 
   function put(strings, prefix, keys, texts) {
     for (var i = 0; i < keys.length; i++) {
-      if (texts && texts[i] != null) strings[prefix + keys[i]] = texts[i];
+      if (texts && texts[i] !== undefined) strings[prefix + keys[i]] = texts[i];
     }
   }
 
@@ -180,6 +180,6 @@
     if (!cat || !cat.strings) return;
     var strings = cat.strings;
     var rec = TEXTS[code];
-    put(strings, "search2.", SEARCH2_KEYS, rec["search2"]);
+    put(strings, 'search2.', SEARCH2_KEYS, rec.search2);
   });
 })(typeof window !== 'undefined' ? window : globalThis);
