@@ -104,8 +104,8 @@ std::string_view last_component(std::string_view path) {
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 bool is_reserved_device(std::u32string stem) {
@@ -113,8 +113,8 @@ bool is_reserved_device(std::u32string stem) {
   for (auto& c : stem) {
     if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
   }
-  static const std::array<std::u32string, 6> kNames = {U"CON", U"PRN", U"AUX", U"NUL", U"CONIN$",
-                                                        U"CONOUT$"};
+  static const std::array<std::u32string, 6> kNames = {U"CON", U"PRN",    U"AUX",
+                                                       U"NUL", U"CONIN$", U"CONOUT$"};
   if (std::find(kNames.begin(), kNames.end(), stem) != kNames.end()) return true;
   if (stem.size() == 4 && (stem.starts_with(U"COM") || stem.starts_with(U"LPT"))) {
     const char32_t d = stem[3];

@@ -36,7 +36,8 @@ std::optional<std::filesystem::path> free_path(const std::filesystem::path& fold
 // step.
 class DownloadPlacer {
  public:
-  explicit DownloadPlacer(std::optional<std::filesystem::path> folder, ExistsFn exists = path_exists);
+  explicit DownloadPlacer(std::optional<std::filesystem::path> folder,
+                          ExistsFn exists = path_exists);
   DownloadPlacer(const DownloadPlacer&) = delete;
   DownloadPlacer& operator=(const DownloadPlacer&) = delete;
 

@@ -63,10 +63,9 @@ std::uint64_t fnv1a(const std::string& data, std::uint64_t seed) {
 
 std::string cache_name(const std::string& data, int quality) {
   char buf[80];
-  std::snprintf(buf, sizeof buf, "%016llx%016llx-%zu-q%d.br",
-                static_cast<unsigned long long>(fnv1a(data, 0)),
-                static_cast<unsigned long long>(fnv1a(data, 0x9e3779b97f4a7c15ull)), data.size(),
-                quality);
+  std::snprintf(
+      buf, sizeof buf, "%016llx%016llx-%zu-q%d.br", static_cast<unsigned long long>(fnv1a(data, 0)),
+      static_cast<unsigned long long>(fnv1a(data, 0x9e3779b97f4a7c15ull)), data.size(), quality);
   return buf;
 }
 
@@ -94,7 +93,8 @@ void compress(File& f, const fs::path& cache, int quality) {
 
 template <typename T>
 void put(std::string& out, T value) {
-  for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  for (std::size_t i = 0; i < sizeof(T); ++i)
+    out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
 }  // namespace
@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
   fs::create_directories(cache, ec);
 
   std::vector<File> files;
-  for (auto it = fs::recursive_directory_iterator(dist, fs::directory_options::follow_directory_symlink, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           dist, fs::directory_options::follow_directory_symlink, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     File f;
@@ -130,14 +131,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pack_assets: cannot list %s: %s\n", dist.c_str(), ec.message().c_str());
     return 1;
   }
-  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.path < b.path; });
+  std::sort(files.begin(), files.end(),
+            [](const File& a, const File& b) { return a.path < b.path; });
 
   std::atomic<std::size_t> next{0};
   const unsigned workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
   std::vector<std::thread> pool;
   for (unsigned w = 0; w < workers; ++w) {
     pool.emplace_back([&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < files.size();) compress(files[i], cache, quality);
+      for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
+        compress(files[i], cache, quality);
     });
   }
   for (auto& t : pool) t.join();

@@ -3,11 +3,11 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
-#include <cctype>
-#include <vector>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "asset_format.hpp"
 
@@ -65,7 +65,8 @@ Result<AssetTable> AssetTable::parse(std::span<const std::uint8_t> blob) {
       return Result<AssetTable>::fail("asset table: truncated index");
     }
     raw.path.assign(reinterpret_cast<const char*>(path.data()), path.size());
-    if (raw.path.front() != '/') return Result<AssetTable>::fail("asset table: bad path " + raw.path);
+    if (raw.path.front() != '/')
+      return Result<AssetTable>::fail("asset table: bad path " + raw.path);
     raws.push_back(std::move(raw));
   }
   const auto data = blob.subspan(in.position());

@@ -25,18 +25,20 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sep)
 std::string check_policy(std::string_view policy,
                          std::span<const std::string_view> service_origins) {
   static constexpr std::array<std::string_view, kPolicyDirectiveCount> kDirectives = {
-      "default-src", "script-src", "style-src",  "img-src",    "connect-src", "font-src",
-      "worker-src",  "child-src",  "frame-src",  "object-src", "base-uri",    "form-action"};
+      "default-src", "script-src", "style-src", "img-src",    "connect-src", "font-src",
+      "worker-src",  "child-src",  "frame-src", "object-src", "base-uri",    "form-action"};
   const auto directives = split(policy, "; ");
   if (directives.size() != kPolicyDirectiveCount) return "policy: expected twelve directives";
   for (std::size_t i = 0; i < kPolicyDirectiveCount; ++i) {
     const auto words = split(directives[i], " ");
-    if (words.front() != kDirectives[i]) return "policy: directive " + std::string(kDirectives[i]) + " out of place";
+    if (words.front() != kDirectives[i])
+      return "policy: directive " + std::string(kDirectives[i]) + " out of place";
     if (i == 3 || i == 4) {
       if (words.size() < service_origins.size() + 1) return "policy: origins missing";
       const auto tail = std::span(words).last(service_origins.size());
       for (std::size_t k = 0; k < service_origins.size(); ++k) {
-        if (tail[k] != service_origins[k]) return "policy: origin out of order in " + std::string(words.front());
+        if (tail[k] != service_origins[k])
+          return "policy: origin out of order in " + std::string(words.front());
       }
     }
   }
@@ -51,7 +53,8 @@ Result<Configuration> build_configuration(std::span<const std::uint8_t> asset_bl
     cfg.service_origins[i] = std::string(generated::kServiceOrigins[i]);
   }
   cfg.content_security_policy = std::string(generated::kContentSecurityPolicy);
-  if (auto why = check_policy(cfg.content_security_policy, generated::kServiceOrigins); !why.empty()) {
+  if (auto why = check_policy(cfg.content_security_policy, generated::kServiceOrigins);
+      !why.empty()) {
     return Result<Configuration>::fail(why);
   }
   auto table = AssetTable::parse(asset_blob);
@@ -70,7 +73,8 @@ Result<Configuration> build_configuration_on_worker(std::span<const std::uint8_t
   } job{asset_blob, std::nullopt};
   constexpr std::size_t kStack = 8 * 1024 * 1024;
   pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return Result<Configuration>::fail("configuration: no thread attributes");
+  if (pthread_attr_init(&attr) != 0)
+    return Result<Configuration>::fail("configuration: no thread attributes");
   pthread_attr_setstacksize(&attr, kStack);
   pthread_t thread;
   const int rc = pthread_create(
@@ -86,9 +90,11 @@ Result<Configuration> build_configuration_on_worker(std::span<const std::uint8_t
       },
       &job);
   pthread_attr_destroy(&attr);
-  if (rc != 0) return Result<Configuration>::fail(std::string("configuration thread: ") + std::strerror(rc));
+  if (rc != 0)
+    return Result<Configuration>::fail(std::string("configuration thread: ") + std::strerror(rc));
   pthread_join(thread, nullptr);
-  if (!job.result) return Result<Configuration>::fail("configuration thread ended without a result");
+  if (!job.result)
+    return Result<Configuration>::fail("configuration thread ended without a result");
   return std::move(*job.result);
 }
 

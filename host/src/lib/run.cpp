@@ -14,7 +14,8 @@ namespace lm {
 void run() {
   auto config = build_configuration_on_worker(embedded_asset_blob());
   if (!config) {
-    std::fprintf(stderr, "lynmere-maps: cannot build the configuration: %s\n", config.error().c_str());
+    std::fprintf(stderr, "lynmere-maps: cannot build the configuration: %s\n",
+                 config.error().c_str());
     std::exit(101);
   }
 

@@ -36,7 +36,9 @@ class Parser {
 
  private:
   void skip() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\r' || s_[pos_] == '\t')) ++pos_;
+    while (pos_ < s_.size() &&
+           (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\r' || s_[pos_] == '\t'))
+      ++pos_;
   }
   bool literal(std::string_view word) {
     if (s_.substr(pos_, word.size()) != word) return false;
@@ -110,12 +112,26 @@ class Parser {
       if (pos_ >= s_.size()) return false;
       const char e = s_[pos_++];
       switch (e) {
-        case '"': case '\\': case '/': out.push_back(e); break;
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
+        case '"':
+        case '\\':
+        case '/':
+          out.push_back(e);
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
         case 'u': {
           // Labels are plain ASCII; other escapes are kept as a replacement character.
           if (s_.size() - pos_ < 4) return false;
@@ -123,7 +139,8 @@ class Parser {
           out += "\xEF\xBF\xBD";
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     return false;
@@ -143,7 +160,8 @@ const Value* member(const Object& obj, std::string_view key) {
 std::optional<int> as_int(const Value* v, double lo, double hi) {
   if (!v) return std::nullopt;
   const auto* d = std::get_if<double>(&v->v);
-  if (!d || *d < lo || *d > hi || *d != static_cast<double>(static_cast<int>(*d))) return std::nullopt;
+  if (!d || *d < lo || *d > hi || *d != static_cast<double>(static_cast<int>(*d)))
+    return std::nullopt;
   return static_cast<int>(*d);
 }
 
@@ -237,10 +255,13 @@ WindowStates read_window_states(const std::filesystem::path& file) {
 Result<bool> write_window_states(const std::filesystem::path& file, const WindowStates& states) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return Result<bool>::fail("cannot create " + file.parent_path().string() + ": " + ec.message());
+  if (ec)
+    return Result<bool>::fail("cannot create " + file.parent_path().string() + ": " + ec.message());
   std::string tmpl = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return Result<bool>::fail("cannot create a temporary file: " + std::string(std::strerror(errno)));
+  if (fd < 0)
+    return Result<bool>::fail("cannot create a temporary file: " +
+                              std::string(std::strerror(errno)));
   const std::string text = serialize_window_states(states);
   std::size_t done = 0;
   bool ok = true;

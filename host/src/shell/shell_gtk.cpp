@@ -64,14 +64,15 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer user_data) {
   if (!content) return finish_not_found(request);
 
   auto* owned = new std::string(std::move(content.value()));
-  GBytesPtr bytes(g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); },
-                                             owned));
+  GBytesPtr bytes(g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+      owned));
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-  GObjectPtr<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(
+      stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
   const std::string type(content_type_for(path.get()));
-  webkit_uri_scheme_response_set_content_type(response.get(), type.substr(0, type.find(';')).c_str());
+  webkit_uri_scheme_response_set_content_type(response.get(),
+                                              type.substr(0, type.find(';')).c_str());
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type.c_str());
@@ -231,7 +232,8 @@ void on_activate(GtkApplication* gtk_app, gpointer user_data) {
   // module scripts, workers and same-origin fetch behave as on an https site.
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-  webkit_web_context_register_uri_scheme(app->context.get(), scheme.c_str(), serve_asset, app, nullptr);
+  webkit_web_context_register_uri_scheme(app->context.get(), scheme.c_str(), serve_asset, app,
+                                         nullptr);
 
   std::error_code ec;
   std::filesystem::create_directories(paths.data, ec);
@@ -239,8 +241,9 @@ void on_activate(GtkApplication* gtk_app, gpointer user_data) {
   app->session.reset(webkit_network_session_new(paths.data.c_str(), paths.cache.c_str()));
   g_signal_connect(app->session.get(), "download-started", G_CALLBACK(on_download_started), app);
 
-  app->web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app->context.get(),
-                                               "network-session", app->session.get(), nullptr));
+  app->web_view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app->context.get(),
+                                   "network-session", app->session.get(), nullptr));
   g_signal_connect(app->web_view, "decide-policy", G_CALLBACK(on_decide_policy), app);
   g_signal_connect(app->web_view, "create", G_CALLBACK(on_create), app);
 #ifdef LM_TEST_BUILD
@@ -257,7 +260,8 @@ void on_activate(GtkApplication* gtk_app, gpointer user_data) {
   gtk_window_set_default_size(app->window, spec.width, spec.height);
   gtk_window_set_child(app->window, GTK_WIDGET(app->web_view));
   const auto states = read_window_states(app->state_file);
-  if (auto it = states.find(spec.label); it != states.end()) restore_state(app->window, spec, it->second);
+  if (auto it = states.find(spec.label); it != states.end())
+    restore_state(app->window, spec, it->second);
   g_signal_connect(app->window, "close-request", G_CALLBACK(on_close_request), app);
 
   std::string uri = scheme + "://" + std::string(kAssetHost) + "/" + spec.page;

@@ -15,7 +15,8 @@
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   std::ifstream in(argv[1], std::ios::binary);
-  const std::vector<std::uint8_t> blob{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> blob{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   auto table = lm::AssetTable::parse(blob);
   if (!table) {
@@ -47,8 +48,9 @@ int main(int argc, char** argv) {
     }
   }
   const double copy_s = std::chrono::duration<double>(clock::now() - t1).count() / rounds;
-  std::printf("{\"entries\": %zu, \"rawBytes\": %zu, \"compressedBytes\": %zu, \"decodeSeconds\": %.6f, "
-              "\"copySeconds\": %.6f}\n",
-              table->size(), raw, compressed, decode_s, copy_s);
+  std::printf(
+      "{\"entries\": %zu, \"rawBytes\": %zu, \"compressedBytes\": %zu, \"decodeSeconds\": %.6f, "
+      "\"copySeconds\": %.6f}\n",
+      table->size(), raw, compressed, decode_s, copy_s);
   return 0;
 }

@@ -25,8 +25,9 @@ std::vector<std::uint8_t> read_bytes(const fs::path& p) {
 class PackedFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lm-pack-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("lm-pack-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "dist" / "places" / "pc");
     write("index.html", "<!doctype html><title>x</title>");
@@ -43,7 +44,8 @@ class PackedFolder : public ::testing::Test {
   }
   int pack() {
     const std::string cmd = std::string(LM_PACK_ASSETS) + " " + (dir_ / "dist").string() + " " +
-                            (dir_ / "out.bin").string() + " " + (dir_ / "cache").string() + " 5 >/dev/null";
+                            (dir_ / "out.bin").string() + " " + (dir_ / "cache").string() +
+                            " 5 >/dev/null";
     return std::system(cmd.c_str());
   }
   fs::path dir_;
@@ -55,7 +57,8 @@ TEST_F(PackedFolder, EveryFileBecomesAnEntryThatDecompressesToItsContent) {
   auto table = AssetTable::parse(blob);
   ASSERT_TRUE(table) << table.error();
   EXPECT_EQ(table->size(), 4u);
-  for (const char* path : {"/index.html", "/places/pc/wn.json", "/empty.txt", "/glyphs/0-255.pbf"}) {
+  for (const char* path :
+       {"/index.html", "/places/pc/wn.json", "/empty.txt", "/glyphs/0-255.pbf"}) {
     const auto* entry = table->find(path);
     ASSERT_NE(entry, nullptr) << path;
     auto content = AssetTable::decompress(*entry);
@@ -83,7 +86,8 @@ TEST_F(PackedFolder, AnUnchangedFolderLeavesTheBlobUntouchedAndAChangeRewritesIt
 TEST(AssetTableParse, RejectsBrokenBlobs) {
   EXPECT_FALSE(AssetTable::parse({}));
   const std::string bad_magic = "NOTASSET\0\0\0\0";
-  EXPECT_FALSE(AssetTable::parse(std::span(reinterpret_cast<const std::uint8_t*>(bad_magic.data()), bad_magic.size())));
+  EXPECT_FALSE(AssetTable::parse(
+      std::span(reinterpret_cast<const std::uint8_t*>(bad_magic.data()), bad_magic.size())));
   // One entry whose stream lies beyond the end of the blob.
   std::string blob(asset_format::kMagic);
   auto put = [&blob](std::uint64_t v, int bytes) {
@@ -95,7 +99,8 @@ TEST(AssetTableParse, RejectsBrokenBlobs) {
   put(0, 8);
   put(100, 8);
   put(100, 8);
-  auto r = AssetTable::parse(std::span(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()));
+  auto r =
+      AssetTable::parse(std::span(reinterpret_cast<const std::uint8_t*>(blob.data()), blob.size()));
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().find("outside"), std::string::npos);
 }
@@ -111,7 +116,9 @@ struct TypeCase {
 };
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.path; }
 class ContentType : public ::testing::TestWithParam<TypeCase> {};
-TEST_P(ContentType, FollowsTheExtension) { EXPECT_EQ(content_type_for(GetParam().path), GetParam().type); }
+TEST_P(ContentType, FollowsTheExtension) {
+  EXPECT_EQ(content_type_for(GetParam().path), GetParam().type);
+}
 INSTANTIATE_TEST_SUITE_P(
     Extensions, ContentType,
     ::testing::Values(TypeCase{"/index.html", "text/html; charset=utf-8"},
@@ -120,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"/app.css", "text/css; charset=utf-8"},
                       TypeCase{"/places/index.json", "application/json"},
                       TypeCase{"/heat/hillforts.geojson", "application/geo+json"},
-                      TypeCase{"/vendor/fonts/NotoSans-Regular/0-255.pbf", "application/x-protobuf"},
+                      TypeCase{"/vendor/fonts/NotoSans-Regular/0-255.pbf",
+                               "application/x-protobuf"},
                       TypeCase{"/icons/a.PNG", "image/png"}, TypeCase{"/a.jpg", "image/jpeg"},
                       TypeCase{"/a.webp", "image/webp"}, TypeCase{"/a.svg", "image/svg+xml"},
                       TypeCase{"/LICENSE.txt", "text/plain; charset=utf-8"},

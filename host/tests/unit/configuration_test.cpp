@@ -27,10 +27,18 @@ TEST(CompiledPolicy, HasTwelveDirectivesAndTheServiceOriginsInOrder) {
   const std::string policy(generated::kContentSecurityPolicy);
   const auto directives = split(policy, "; ");
   ASSERT_EQ(directives.size(), 12u);
-  const std::array<std::string, 12> expected = {
-      "default-src 'self'", "script-src 'self'", "style-src 'self' 'unsafe-inline'", "",
-      "", "font-src 'self' data:", "worker-src 'self' blob:", "child-src 'self' blob:",
-      "frame-src 'none'", "object-src 'none'", "base-uri 'none'", "form-action 'none'"};
+  const std::array<std::string, 12> expected = {"default-src 'self'",
+                                                "script-src 'self'",
+                                                "style-src 'self' 'unsafe-inline'",
+                                                "",
+                                                "",
+                                                "font-src 'self' data:",
+                                                "worker-src 'self' blob:",
+                                                "child-src 'self' blob:",
+                                                "frame-src 'none'",
+                                                "object-src 'none'",
+                                                "base-uri 'none'",
+                                                "form-action 'none'"};
   std::string origins;
   std::set<std::string_view> distinct;
   for (auto o : generated::kServiceOrigins) {
@@ -60,13 +68,17 @@ TEST(CompiledPolicy, ProfileOriginsAreWholeOrigins) {
 TEST(CheckPolicy, FindsMissingDirectivesAndMisorderedOrigins) {
   const std::array<std::string_view, 2> origins = {"https://a.test", "https://b.test"};
   const std::string good =
-      "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: "
-      "https://a.test https://b.test; connect-src 'self' blob: https://a.test https://b.test; font-src 'self' "
-      "data:; worker-src 'self' blob:; child-src 'self' blob:; frame-src 'none'; object-src 'none'; base-uri "
+      "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' "
+      "data: blob: "
+      "https://a.test https://b.test; connect-src 'self' blob: https://a.test https://b.test; "
+      "font-src 'self' "
+      "data:; worker-src 'self' blob:; child-src 'self' blob:; frame-src 'none'; object-src "
+      "'none'; base-uri "
       "'none'; form-action 'none'";
   EXPECT_EQ(check_policy(good, origins), "");
   std::string swapped = good;
-  swapped.replace(swapped.find("https://a.test https://b.test"), 29, "https://b.test https://a.test");
+  swapped.replace(swapped.find("https://a.test https://b.test"), 29,
+                  "https://b.test https://a.test");
   EXPECT_NE(check_policy(swapped, origins), "");
   EXPECT_NE(check_policy(good.substr(0, good.rfind(';')), origins), "");
 }

@@ -44,8 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"CON.txt", "_CON.txt"}, NameCase{"com1.png", "_com1.png"},
                       NameCase{"LPT0.txt", "LPT0.txt"}, NameCase{"nul .txt", "_nul .txt"},
                       NameCase{"a?b.png", "ab.png"}, NameCase{"name. ", "name"},
-                      NameCase{"a<b>c\"d|e*f.png", "abcdef.png"}, NameCase{"tab\tname.png", "tabname.png"},
-                      NameCase{"c\xC2\x85x.png", "cx.png"}, NameCase{"com\xC2\xB2.txt", "_com\xC2\xB2.txt"},
+                      NameCase{"a<b>c\"d|e*f.png", "abcdef.png"},
+                      NameCase{"tab\tname.png", "tabname.png"},
+                      NameCase{"c\xC2\x85x.png", "cx.png"},
+                      NameCase{"com\xC2\xB2.txt", "_com\xC2\xB2.txt"},
                       NameCase{"CONIN$.log", "_CONIN$.log"}, NameCase{"console.txt", "console.txt"},
                       NameCase{"aux", "_aux"}, NameCase{"b:c.png", "bc.png"},
                       NameCase{" . ", "Lynmere download"}));
@@ -53,8 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
 class FreePathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lm-free-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("lm-free-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -99,7 +102,8 @@ TEST_F(FreePathTest, ADanglingLinkCountsAsTaken) {
 }
 
 TEST_F(FreePathTest, FailuresToLookCountAsFree) {
-  EXPECT_EQ(free_path(dir_ / "missing-folder", "view.png", {}, false), dir_ / "missing-folder" / "view.png");
+  EXPECT_EQ(free_path(dir_ / "missing-folder", "view.png", {}, false),
+            dir_ / "missing-folder" / "view.png");
 }
 
 TEST_F(FreePathTest, PlacerReservesForTheWholeRunEvenAfterTheFileIsDeleted) {

@@ -15,28 +15,26 @@ struct AppCase {
 void PrintTo(const AppCase& c, std::ostream* os) { *os << c.url; }
 
 class IsApp : public ::testing::TestWithParam<AppCase> {};
-TEST_P(IsApp, DecidesOnSchemeAndAssetHost) { EXPECT_EQ(is_app(GetParam().url), GetParam().own) << GetParam().url; }
+TEST_P(IsApp, DecidesOnSchemeAndAssetHost) {
+  EXPECT_EQ(is_app(GetParam().url), GetParam().own) << GetParam().url;
+}
 INSTANTIATE_TEST_SUITE_P(
     Schemes, IsApp,
-    ::testing::Values(AppCase{"lynmere://app.invalid/index.html", true},
-                      AppCase{"LYNMERE://app.invalid/x", true},
-                      AppCase{"lynmere://other/index.html", true},
-                      AppCase{"blob:lynmere://app.invalid/0b6c-11", true},
-                      AppCase{"about:blank", true}, AppCase{"about:srcdoc", true},
-                      AppCase{"http://app.invalid/index.html", true},
-                      AppCase{"https://app.invalid/index.html", true},
-                      AppCase{"https://APP.INVALID:8443/x", true},
-                      AppCase{"https://user@app.invalid/x", true},
-                      AppCase{"http://example.org/index.html", false},
-                      AppCase{"https://example.org/index.html", false},
-                      AppCase{"https://app.invalid.example.org/", false},
-                      AppCase{"https://example.org@evil.test/", false},
-                      AppCase{"http://127.0.0.1:47800/", false},
-                      AppCase{"data:text/html,hi", false}, AppCase{"file:///etc/passwd", false},
-                      AppCase{"mailto:someone@example.org", false}, AppCase{"tel:+441234", false},
-                      AppCase{"javascript:alert(1)", false}, AppCase{"", false},
-                      AppCase{"index.html", false}, AppCase{"//app.invalid/x", false},
-                      AppCase{":nothing", false}));
+    ::testing::Values(
+        AppCase{"lynmere://app.invalid/index.html", true}, AppCase{"LYNMERE://app.invalid/x", true},
+        AppCase{"lynmere://other/index.html", true},
+        AppCase{"blob:lynmere://app.invalid/0b6c-11", true}, AppCase{"about:blank", true},
+        AppCase{"about:srcdoc", true}, AppCase{"http://app.invalid/index.html", true},
+        AppCase{"https://app.invalid/index.html", true},
+        AppCase{"https://APP.INVALID:8443/x", true}, AppCase{"https://user@app.invalid/x", true},
+        AppCase{"http://example.org/index.html", false},
+        AppCase{"https://example.org/index.html", false},
+        AppCase{"https://app.invalid.example.org/", false},
+        AppCase{"https://example.org@evil.test/", false}, AppCase{"http://127.0.0.1:47800/", false},
+        AppCase{"data:text/html,hi", false}, AppCase{"file:///etc/passwd", false},
+        AppCase{"mailto:someone@example.org", false}, AppCase{"tel:+441234", false},
+        AppCase{"javascript:alert(1)", false}, AppCase{"", false}, AppCase{"index.html", false},
+        AppCase{"//app.invalid/x", false}, AppCase{":nothing", false}));
 
 class RecordingLauncher : public Launcher {
  public:
@@ -65,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutsideCase{"https://lynmeremaps.com/terms.html", true},
                       OutsideCase{"HTTPS://example.org/a b?q=1;rm -rf /#x", true},
                       OutsideCase{"mailto:support@lynmeremaps.com?subject=Hi", true},
-                      OutsideCase{"http://example.org/", false}, OutsideCase{"tel:+441234567", false},
-                      OutsideCase{"file:///etc/passwd", false}, OutsideCase{"data:text/html,x", false},
+                      OutsideCase{"http://example.org/", false},
+                      OutsideCase{"tel:+441234567", false},
+                      OutsideCase{"file:///etc/passwd", false},
+                      OutsideCase{"data:text/html,x", false},
                       OutsideCase{"javascript:alert(1)", false}, OutsideCase{"", false},
                       OutsideCase{"lynmere://app.invalid/index.html", false},
                       OutsideCase{"blob:lynmere://app.invalid/1", false}));

@@ -14,8 +14,9 @@ namespace {
 class WindowStateFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lm-ws-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("lm-ws-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -39,8 +40,10 @@ TEST_F(WindowStateFile, MissingFileGivesNoState) {
 
 TEST_F(WindowStateFile, RewritingReplacesTheWholeFile) {
   const auto file = dir_ / std::string(kWindowStateFile);
-  ASSERT_TRUE(write_window_states(file, {{"main", {1200, 800, std::nullopt, std::nullopt, false, true, true, false}}}));
-  ASSERT_TRUE(write_window_states(file, {{"main", {801, 601, std::nullopt, std::nullopt, false, true, true, false}}}));
+  ASSERT_TRUE(write_window_states(
+      file, {{"main", {1200, 800, std::nullopt, std::nullopt, false, true, true, false}}}));
+  ASSERT_TRUE(write_window_states(
+      file, {{"main", {801, 601, std::nullopt, std::nullopt, false, true, true, false}}}));
   EXPECT_EQ(read_window_states(file).at("main").width, 801);
 }
 
@@ -58,18 +61,23 @@ struct CorruptCase {
 };
 void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 class CorruptText : public ::testing::TestWithParam<CorruptCase> {};
-TEST_P(CorruptText, GivesNoState) { EXPECT_TRUE(parse_window_states(GetParam().text).empty()) << GetParam().name; }
+TEST_P(CorruptText, GivesNoState) {
+  EXPECT_TRUE(parse_window_states(GetParam().text).empty()) << GetParam().name;
+}
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptText,
-    ::testing::Values(CorruptCase{"empty", ""}, CorruptCase{"garbage", "\x01\x02not json"},
-                      CorruptCase{"truncated", "{\"main\": {\"width\": 1000, \"hei"},
-                      CorruptCase{"array", "[1,2]"},
-                      CorruptCase{"trailing", "{\"main\": {\"width\": 1, \"height\": 1}} x"},
-                      CorruptCase{"string sizes", "{\"main\": {\"width\": \"1000\", \"height\": 700}}"},
-                      CorruptCase{"negative", "{\"main\": {\"width\": -5, \"height\": 700}}"},
-                      CorruptCase{"fraction", "{\"main\": {\"width\": 10.5, \"height\": 700}}"},
-                      CorruptCase{"huge", "{\"main\": {\"width\": 1e12, \"height\": 700}}"},
-                      CorruptCase{"deep", "{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{}}}}}}}}}}}}}}}}}}}"}));
+    ::testing::Values(
+        CorruptCase{"empty", ""}, CorruptCase{"garbage", "\x01\x02not json"},
+        CorruptCase{"truncated", "{\"main\": {\"width\": 1000, \"hei"},
+        CorruptCase{"array", "[1,2]"},
+        CorruptCase{"trailing", "{\"main\": {\"width\": 1, \"height\": 1}} x"},
+        CorruptCase{"string sizes", "{\"main\": {\"width\": \"1000\", \"height\": 700}}"},
+        CorruptCase{"negative", "{\"main\": {\"width\": -5, \"height\": 700}}"},
+        CorruptCase{"fraction", "{\"main\": {\"width\": 10.5, \"height\": 700}}"},
+        CorruptCase{"huge", "{\"main\": {\"width\": 1e12, \"height\": 700}}"},
+        CorruptCase{"deep",
+                    "{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{"
+                    "\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":{}}}}}}}}}}}}}}}}}}}"}));
 
 TEST(WindowStateParse, KeepsGoodWindowsAndDefaultsMissingFlags) {
   auto states = parse_window_states(
