@@ -248,6 +248,8 @@ void on_activate(GtkApplication* gtk_app, gpointer user_data) {
   g_signal_connect(app->web_view, "create", G_CALLBACK(on_create), app);
 #ifdef LM_TEST_BUILD
   g_signal_connect(app->web_view, "notify::title", G_CALLBACK(on_title), nullptr);
+  webkit_settings_set_enable_write_console_messages_to_stdout(
+      webkit_web_view_get_settings(app->web_view), TRUE);
 #endif
 #ifdef LM_BENCH_BUILD
   g_signal_connect(app->web_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
