@@ -106,11 +106,20 @@ async function build(ctx) {
   const hash = inputs(ctx);
   const out = path.join(cacheDir, 'out');
   if (!(fs.existsSync(stamp) && fs.readFileSync(stamp, 'utf8') === hash && fs.existsSync(path.join(out, 'places', 'index.json')))) {
-    fs.rmSync(cacheDir, { recursive: true, force: true });
-    fs.mkdirSync(out, { recursive: true });
-    const counts = await generate(ctx, out);
-    console.log(`data: gazetteer places ${counts.places.records} records, heritage ${counts.heritage.records} records`);
-    fs.writeFileSync(stamp, hash);
+    // Built beside the cache and swapped in whole, so that a build running at the same
+    // time (or one that fails half way) never leaves a mixed set behind.
+    const fresh = path.join(ctx.cache, `gazetteer-${process.pid}`);
+    fs.rmSync(fresh, { recursive: true, force: true });
+    fs.mkdirSync(path.join(fresh, 'out'), { recursive: true });
+    try {
+      const counts = await generate(ctx, path.join(fresh, 'out'));
+      console.log(`data: gazetteer places ${counts.places.records} records, heritage ${counts.heritage.records} records`);
+      fs.writeFileSync(path.join(fresh, 'inputs.sha256'), hash);
+      fs.rmSync(cacheDir, { recursive: true, force: true });
+      fs.renameSync(fresh, cacheDir);
+    } finally {
+      fs.rmSync(fresh, { recursive: true, force: true });
+    }
   }
   copyDir(path.join(out, 'places'), path.join(ctx.dist, 'places'));
   copyDir(path.join(out, 'heritage'), path.join(ctx.dist, 'heritage'));
