@@ -10,7 +10,7 @@ const path = require('node:path');
 const readline = require('node:readline');
 
 const HOST = process.env.LM_TEST_HOST;
-const XCLOSE = process.env.LM_XCLOSE;
+const XWINCTL = process.env.LM_XWINCTL;
 const TITLE = 'Lynmere Maps';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -116,7 +116,13 @@ class Session {
     if (this.app) await this.app.kill();
     if (this.wm) this.wm.kill();
     if (this.xvfb) this.xvfb.kill();
-    if (!process.env.LM_KEEP_TEST_DIRS) fs.rmSync(this.dir, { recursive: true, force: true });
+    if (process.env.LM_KEEP_TEST_DIRS) return;
+    // WebKit's helper processes may still be finishing cache writes as the host exits.
+    try {
+      fs.rmSync(this.dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (err) {
+      console.error(`could not remove ${this.dir}: ${err.message}`);
+    }
   }
 }
 
@@ -183,9 +189,13 @@ class App {
     return this.report(tag, timeoutMs, from);
   }
 
+  wm(command) {
+    execFileSync(XWINCTL, [command, this.window], { env: { ...process.env, DISPLAY: this.session.display } });
+  }
+
   // Closes the window the way a window manager's close button does, and waits for exit.
   async close() {
-    execFileSync(XCLOSE, [this.window], { env: { ...process.env, DISPLAY: this.session.display } });
+    this.wm('close');
     let timer;
     const result = await Promise.race([
       this.exitPromise,

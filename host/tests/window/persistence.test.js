@@ -78,3 +78,24 @@ test('storage and geometry survive a restart; a corrupt state file gives the def
   assert.deepEqual([app.ready.w, app.ready.h], [1280, 860]);
   await app.close();
 });
+
+test('a maximised window comes back maximised', async (t) => {
+  const session = await Session.start('maximise', { wm: true });
+  t.after(() => session.end());
+
+  let app = await session.launch();
+  const from = app.mark();
+  app.wm('maximize');
+  const big = await until('a maximised page', () => app.lines.slice(from)
+    .filter((l) => l.startsWith('title resize ')).map((l) => JSON.parse(l.slice(13)))
+    .find((r) => r.w > 1280 && r.h > 860));
+  await app.close();
+  const saved = JSON.parse(fs.readFileSync(stateFile(session), 'utf8')).main;
+  assert.equal(saved.maximized, true);
+  assert.deepEqual([saved.width, saved.height], [1280, 860], 'the size to return to when unmaximised');
+
+  app = await session.launch();
+  const sizes = () => [app.ready, ...app.lines.filter((l) => l.startsWith('title resize ')).map((l) => JSON.parse(l.slice(13)))];
+  await until('the page maximised again', () => sizes().some((r) => r.w === big.w && r.h === big.h));
+  await app.close();
+});
