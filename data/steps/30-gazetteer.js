@@ -26,6 +26,7 @@ function inputs(ctx) {
   const data = path.join(ctx.shared, 'data');
   const files = [
     ...findFiles(path.join(data, 'places'), /./),
+    ...findFiles(data, /watercourselink\.(shp|dbf)$/i),
     ...findFiles(path.join(data, 'heritage'), /./),
     ...findFiles(path.join(data, 'monuments'), /\.geojson$/i),
     ...findFiles(path.join(data, 'postcodes'), /./),
@@ -65,6 +66,7 @@ async function generate(ctx, out) {
   const places = buildPlaces(ctx, placeAreas, osgrid);
   const placeSources = [];
   if (places.openNamesFiles.length) placeSources.push(S.OPEN_NAMES);
+  if (places.openRiversFiles.length) placeSources.push(S.OPEN_RIVERS);
   placeSources.push(S.GEONAMES);
 
   // Postcodes need the grid conversion; without it the place gazetteer goes without them.

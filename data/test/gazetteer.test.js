@@ -170,3 +170,74 @@ test('OS Open Names rows when the download is present', () => {
   assert.deepEqual(counts, { os_populated_places: 1, os_features: 1, os_rivers: 0 });
   fs.rmSync(dir, { recursive: true });
 });
+
+// A minimal WatercourseLink shapefile pair: polylines and their dBase rows.
+function writeShapefile(dir, links) {
+  const fields = [['name1', 40], ['name2', 40], ['form', 20], ['startNode', 10], ['endNode', 10]];
+  const recLen = 1 + fields.reduce((n, f) => n + f[1], 0);
+  const headLen = 32 + fields.length * 32 + 1;
+  const dbf = Buffer.alloc(headLen + links.length * recLen + 1, 0x20);
+  dbf.fill(0, 0, headLen);
+  dbf[0] = 3;
+  dbf.writeUInt32LE(links.length, 4);
+  dbf.writeUInt16LE(headLen, 8);
+  dbf.writeUInt16LE(recLen, 10);
+  fields.forEach(([name, len], i) => {
+    dbf.write(name, 32 + i * 32, 'latin1');
+    dbf[32 + i * 32 + 11] = 67;
+    dbf[32 + i * 32 + 16] = len;
+  });
+  dbf[headLen - 1] = 0x0d;
+  links.forEach((l, r) => {
+    let at = headLen + r * recLen + 1;
+    for (const [name, len] of fields) {
+      dbf.write(String(l[name] || ''), at, 'utf8');
+      at += len;
+    }
+  });
+  dbf[dbf.length - 1] = 0x1a;
+  const parts = links.map((l) => {
+    const content = Buffer.alloc(44 + 4 + l.points.length * 16);
+    content.writeInt32LE(3, 0);
+    content.writeInt32LE(1, 36);
+    content.writeInt32LE(l.points.length, 40);
+    content.writeInt32LE(0, 44);
+    l.points.forEach(([x, y], i) => { content.writeDoubleLE(x, 48 + i * 16); content.writeDoubleLE(y, 56 + i * 16); });
+    return content;
+  });
+  const shp = Buffer.alloc(100 + parts.reduce((n, c) => n + 8 + c.length, 0));
+  shp.writeInt32BE(9994, 0);
+  shp.writeInt32BE(shp.length / 2, 24);
+  shp.writeInt32LE(1000, 28);
+  shp.writeInt32LE(3, 32);
+  let at = 100;
+  parts.forEach((c, i) => {
+    shp.writeInt32BE(i + 1, at);
+    shp.writeInt32BE(c.length / 2, at + 4);
+    c.copy(shp, at + 8);
+    at += 8 + c.length;
+  });
+  fs.writeFileSync(path.join(dir, 'WatercourseLink.shp'), shp);
+  fs.writeFileSync(path.join(dir, 'WatercourseLink.dbf'), dbf);
+}
+
+test('OS Open Rivers links join into rivers when the download is present', () => {
+  const { readOpenRivers } = require('../lib/gazetteer/rivers');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rivers-'));
+  const data = path.join(dir, 'oprvrs_essh_gb', 'data');
+  fs.mkdirSync(data, { recursive: true });
+  writeShapefile(data, [
+    { name1: 'River Tawe', name2: 'Afon Tawe', form: 'inlandRiver', startNode: 'a', endNode: 'b', points: [[270000, 210000], [270000, 205000]] },
+    { name1: 'River Tawe', form: 'inlandRiver', startNode: 'b', endNode: 'c', points: [[270000, 205000], [266000, 202000]] },
+    { name1: 'River Tawe', form: 'inlandRiver', startNode: 'x', endNode: 'y', points: [[400000, 400000], [400000, 401000]] },
+    { name1: '', form: 'inlandRiver', startNode: 'c', endNode: 'd', points: [[266000, 202000], [265000, 200000]] },
+    { name1: 'Tennant Canal', form: 'canal', startNode: 'p', endNode: 'q', points: [[270000, 196000], [275000, 196000]] },
+  ]);
+  const { rivers, files } = readOpenRivers(dir);
+  assert.equal(files.length, 1);
+  assert.deepEqual(rivers.map((r) => [r.name, r.alt, Math.round(r.metres)]), [
+    ['River Tawe', 'Afon Tawe', 10000], ['River Tawe', '', 1000], ['Tennant Canal', '', 5000],
+  ]);
+  assert.deepEqual([rivers[0].e, rivers[0].n], [270000, 205000], 'placed half way along its course');
+  fs.rmSync(dir, { recursive: true });
+});

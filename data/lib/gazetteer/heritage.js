@@ -5,6 +5,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { compact, PointGrid } = require('./common');
+const { locator } = require('./places');
 const { HERITAGE_KINDS, indexer, heritageKind } = require('./kinds');
 const { csvObjects, findFiles } = require('./read');
 
@@ -14,17 +15,6 @@ const R = 6378137;
 
 function mercatorToLonLat(x, y) {
   return [(x / R) * (180 / Math.PI), (2 * Math.atan(Math.exp(y / R)) - Math.PI / 2) * (180 / Math.PI)];
-}
-
-// Where a point lies, told by the nearest place of the GB postal file: its county and
-// nation. Points with no British place near (Ireland, the sea) get nothing.
-function locator(postalRows) {
-  const grid = new PointGrid(0.1);
-  for (const r of postalRows) if (r.nation) grid.add(r.lon, r.lat, r);
-  return (lon, lat) => {
-    const hit = grid.near(lon, lat, 20)[0];
-    return hit ? hit.value : null;
-  };
 }
 
 // "Aconbury Camp, Herefordshire (Aconbury Beacon; Camp Wood)" -> name, county, others.

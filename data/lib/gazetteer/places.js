@@ -8,6 +8,7 @@ const { compact, PointGrid } = require('./common');
 const { PLACE_KINDS, indexer, geonamesKind, populationStep } = require('./kinds');
 const { usefulAlternates } = require('./names');
 const { findFiles, csvRecords } = require('./read');
+const { readOpenRivers } = require('./rivers');
 
 const kindIndex = indexer(PLACE_KINDS);
 
@@ -206,6 +207,28 @@ function readOpenNames(dir, osgrid, areas, counts) {
   return { records: out, files };
 }
 
+// Rivers of OS Open Rivers, placed at the middle of their course; those that OS Open
+// Names already holds under the same name nearby are left out.
+function riverRecords(dir, osgrid, known, locate, areas, counts) {
+  const { rivers, files } = readOpenRivers(dir);
+  const out = [];
+  for (const r of rivers) {
+    const [lon, lat] = osgrid.toLonLat(r.e, r.n);
+    const names = [r.name].concat(r.alt ? [r.alt] : []);
+    if (known.has(names, lon, lat, 10)) continue;
+    const kind = /canal/i.test(r.form) ? 'canal' : r.metres >= 8000 ? 'river' : 'stream';
+    const place = locate(lon, lat);
+    out.push({
+      name: r.name, alts: r.alt ? [r.alt] : [], lon, lat,
+      size: r.metres > 1000 ? Math.min(14, Math.floor(Math.log2(r.metres / 1000))) : 0,
+      kind: kindIndex(kind),
+      area: areas.id((place && (place.county || place.nation)) || 'Great Britain', (place && NATION_BY_NAME[place.nation]) || 'UK'),
+    });
+    counts.os_rivers++;
+  }
+  return { records: out, files };
+}
+
 function buildPlaces(ctx, areas, osgrid) {
   const counts = {
     os_populated_places: 0, os_features: 0, os_rivers: 0, geonames_places: 0, geonames_alt_names: 0,
@@ -213,11 +236,15 @@ function buildPlaces(ctx, areas, osgrid) {
   };
   const known = new NameIndex();
   const records = [];
+  const postalFile = path.join(ctx.shared, 'data', 'places', 'geonames-postal-GB.txt');
+  const postalRows = fs.existsSync(postalFile) ? readPostalRows(postalFile) : [];
   const openNames = osgrid ? readOpenNames(path.join(ctx.shared, 'data', 'places'), osgrid, areas, counts) : { records: [], files: [] };
   for (const r of openNames.records) {
     records.push(r);
     known.add([r.name].concat(r.alts), r.lon, r.lat);
   }
+  const rivers = osgrid ? riverRecords(path.join(ctx.shared, 'data'), osgrid, known, locator(postalRows), areas, counts) : { records: [], files: [] };
+  records.push(...rivers.records);
   const bigPlaces = new PointGrid(0.1);
   for (const r of readCities500(ctx, areas, counts)) {
     if (r.cc === 'GB' && openNames.records.length && known.has([r.name].concat(r.alts), r.lon, r.lat, 3)) {
@@ -230,10 +257,19 @@ function buildPlaces(ctx, areas, osgrid) {
     const kind = PLACE_KINDS[r.kind].id;
     if (kind === 'gcity' || kind === 'gtown') bigPlaces.add(r.lon, r.lat, kind);
   }
-  const postalFile = path.join(ctx.shared, 'data', 'places', 'geonames-postal-GB.txt');
-  const postalRows = fs.existsSync(postalFile) ? readPostalRows(postalFile) : [];
   records.push(...postalPlaces(postalRows, known, bigPlaces, areas, counts));
-  return { records, counts, postalRows, openNamesFiles: openNames.files };
+  return { records, counts, postalRows, openNamesFiles: openNames.files, openRiversFiles: rivers.files };
 }
 
-module.exports = { buildPlaces, countyLabel, readPostalRows, readOpenNames, postalPlaces, countryNames, NameIndex, NATIONS };
+// Where a point lies, told by the nearest place of the GB postal file: its county and
+// nation. Points with no British place within 20 km (Ireland, the sea) get nothing.
+function locator(postalRows) {
+  const grid = new PointGrid(0.1);
+  for (const r of postalRows) if (r.nation) grid.add(r.lon, r.lat, r);
+  return (lon, lat) => {
+    const hit = grid.near(lon, lat, 20)[0];
+    return hit ? hit.value : null;
+  };
+}
+
+module.exports = { buildPlaces, countyLabel, locator, readPostalRows, readOpenNames, postalPlaces, countryNames, NameIndex, NATIONS };

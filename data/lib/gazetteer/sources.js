@@ -27,6 +27,13 @@ const OPEN_NAMES = {
   attribution: ['Contains OS data © Crown copyright and database right'],
 };
 
+const OPEN_RIVERS = {
+  name: 'OS Open Rivers',
+  release: '',
+  licence: 'OGL-UK-3.0',
+  attribution: ['Contains OS data © Crown copyright and database right'],
+};
+
 const HILLFORTS = {
   name: 'Atlas of Hillforts of Britain and Ireland',
   release: '2017 (research snapshot 2012-2016)',
@@ -53,4 +60,4 @@ const NHLE = {
 
 const with_ = (source, fields) => Object.assign({}, source, fields);
 
-module.exports = { GEONAMES, CODEPOINT, OPEN_NAMES, HILLFORTS, CADW, NHLE, with_ };
+module.exports = { GEONAMES, CODEPOINT, OPEN_NAMES, OPEN_RIVERS, HILLFORTS, CADW, NHLE, with_ };
