@@ -243,7 +243,64 @@
     return v;
   }
 
+  // ---- The page's side: the base selector `#base`, "lm.base" and the imagery credit.
+  // The view-state apply calls LMApp.applyBase first; until that apply is on the page,
+  // the selector and the online/offline events apply the base themselves.
+  function setupBase(ctx) {
+    const map = ctx && ctx.map;
+    const doc = root.document;
+    if (!map || !doc) return;
+    const hasSat = typeof root.SAT === 'string' && root.SAT !== '';
+    let stored = null;
+    try { stored = root.localStorage.getItem('lm.base'); } catch (e) { stored = null; }
+    let chosen = startBase(stored, hasSat);
+
+    const seg = doc.getElementById('base');
+    const buttons = seg ? Array.prototype.slice.call(seg.querySelectorAll('button[data-b]')) : [];
+    const mark = () => buttons.forEach((b) => b.classList.toggle('on', b.getAttribute('data-b') === chosen));
+    mark();
+    if (!hasSat && seg) {
+      const row = seg.closest('.row') || seg.parentNode;
+      if (row) row.hidden = true;
+    }
+
+    const credit = doc.createElement('div');
+    credit.id = 'esriCredit';
+    credit.className = 'maplibregl-ctrl';
+    credit.textContent = 'Powered by Esri';
+    credit.style.fontSize = '10px';
+    credit.style.background = 'rgba(255,255,255,0.75)';
+    credit.style.color = '#222';
+    credit.style.pointerEvents = 'none';
+    credit.style.padding = '0 4px';
+    credit.hidden = true;
+    map.addControl({ onAdd: () => credit, onRemove: () => credit.remove() }, 'bottom-right');
+
+    const online = () => !(root.navigator && root.navigator.onLine === false);
+    const current = () => shownBase(chosen, online(), hasSat && Boolean(map.getLayer('sat')));
+    const apply = () => applyBaseTo(map, current(), credit);
+    const viewStateApplies = () => Boolean(LMApp.viewState && typeof LMApp.viewState.apply === 'function');
+
+    buttons.forEach((b) => b.addEventListener('click', () => {
+      const value = b.getAttribute('data-b');
+      if (BASES.indexOf(value) < 0) return;
+      chosen = hasSat ? value : 'topo';
+      mark();
+      root.localStorage.setItem('lm.base', chosen);
+      if (viewStateApplies()) ctx.applyView(); else apply();
+    }));
+    const fallback = () => { if (!viewStateApplies()) apply(); };
+    root.addEventListener('online', fallback);
+    root.addEventListener('offline', fallback);
+    if (map.loaded()) fallback(); else map.once('load', fallback);
+
+    LMApp.applyBase = apply;
+    LMApp.chosenBase = () => chosen;
+    LMApp.currentBase = current;
+  }
+
   Object.assign(LMApp, {
+    setupBase: setupBase,
     BASES: BASES, ROAD_CLASSES: ROAD_CLASSES, FONT_STACKS: FONT_STACKS, GLYPH_RANGES: GLYPH_RANGES,
     OFM_ATTRIBUTION: OFM_ATTRIBUTION, SAT_ATTRIBUTION: SAT_ATTRIBUTION,
     BASE_IDS: BASE_IDS, HYBRID_IDS: HYBRID_IDS, LABEL_IDS: LABEL_IDS,

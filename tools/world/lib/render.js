@@ -177,9 +177,10 @@ function imageryTile(z, x, y, size = 256) {
   const box = tileBox(z, x, y);
   const s = (box[2] - box[0]) / size;
   const lit = rasterise(box, size, size, (g) => shade.hillshade(g, 315, 45, 2));
-  const k = Math.cos(latOf((box[1] + box[3]) / 2) * RAD);
-  const field = 260 / k; // parcels of about 260 m, in Mercator metres
-  const grain = Math.max(s, 2 / k);
+  // Sizes in Mercator metres, the same for every tile so parcels run on across tile
+  // edges: parcels of about 250 m and a grain of about 2 m in southern Britain.
+  const field = 400;
+  const grain = Math.max(s, 3);
   const data = Buffer.alloc(size * size * 3);
   for (let py = 0; py < size; py++) {
     const my = box[3] - (py + 0.5) * s;

@@ -76,3 +76,55 @@ test('dem-mt gives the heights of Avebury in 3D', async () => {
   assert.ok(h > 130 && h < 250, `Avebury at ${h} m`);
   await page.close();
 });
+
+// Visibility of the base layers, the hybrid lines, the labels, the imagery and the credit.
+const baseState = (page) => page.evaluate(() => {
+  const m = window.LM.map;
+  const A = window.LMApp;
+  const vis = (ids) => [...new Set(ids.map((id) => m.getLayoutProperty(id, 'visibility') || 'visible'))].join();
+  const credit = document.getElementById('esriCredit');
+  return {
+    marked: [...document.querySelectorAll('#base button.on')].map((b) => b.getAttribute('data-b')).join(),
+    base: vis(A.BASE_IDS), hybrid: vis(A.HYBRID_IDS), labels: vis(A.LABEL_IDS), sat: vis(['sat']),
+    credit: credit && !credit.hidden ? credit.textContent : null,
+    stored: localStorage.getItem('lm.base'),
+  };
+});
+
+test('base selector: Topo first, Satellite, Hybrid, offline Topo keeping the choice', async () => {
+  const { page } = await openApp(env, { hash: '#14/51.752/-1.2577' });
+  await idle(page);
+  assert.deepEqual(await baseState(page),
+    { marked: 'topo', base: 'visible', hybrid: 'none', labels: 'visible', sat: 'none', credit: null, stored: null });
+
+  await page.click('#base button[data-b="sat"]');
+  assert.deepEqual(await baseState(page),
+    { marked: 'sat', base: 'none', hybrid: 'none', labels: 'none', sat: 'visible', credit: 'Powered by Esri', stored: 'sat' });
+
+  await page.click('#base button[data-b="hybrid"]');
+  assert.deepEqual(await baseState(page),
+    { marked: 'hybrid', base: 'none', hybrid: 'visible', labels: 'visible', sat: 'visible', credit: 'Powered by Esri', stored: 'hybrid' });
+  await idle(page);
+  const hybridRoads = await page.evaluate(() => window.LM.map.queryRenderedFeatures({ layers: ['hy-road'] }).length);
+  assert.ok(hybridRoads > 0);
+
+  await env.context.setOffline(true);
+  try {
+    await page.waitForFunction(() => !navigator.onLine);
+    assert.deepEqual(await baseState(page),
+      { marked: 'hybrid', base: 'visible', hybrid: 'none', labels: 'visible', sat: 'none', credit: null, stored: 'hybrid' });
+  } finally {
+    await env.context.setOffline(false);
+  }
+  await page.waitForFunction(() => navigator.onLine);
+  assert.equal((await baseState(page)).sat, 'visible');
+  await page.close();
+
+  const again = await openApp(env, { hash: '#14/51.752/-1.2577', storage: { 'lm.base': 'sat' } });
+  assert.deepEqual(await baseState(again.page),
+    { marked: 'sat', base: 'none', hybrid: 'none', labels: 'none', sat: 'visible', credit: 'Powered by Esri', stored: 'sat' });
+  await again.page.close();
+  const bogus = await openApp(env, { hash: '#14/51.752/-1.2577', storage: { 'lm.base': 'night' } });
+  assert.equal((await baseState(bogus.page)).marked, 'topo');
+  await bogus.page.close();
+});
