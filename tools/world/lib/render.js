@@ -79,12 +79,16 @@ function greyRaster(values, width, height, tint = [1, 1, 1]) {
 
 // National hillshade over any box (WMS and export requests) or tile. The look of each
 // agency's product differs a little: sun position, relief exaggeration, one sun or many.
+// Where the world has no heights the answer is the shade of flat ground, as a
+// national service draws a plain.
 function nationalShade(box, width, height, look = {}) {
   const { azimuth = 315, altitude = 45, zf = 3, multi = false, tint } = look;
+  const level = multi ? 0.8 : Math.sin(altitude * RAD);
   const values = rasterise(box, width, height, (g, c) => (multi
     ? shade.multiShade(g, altitude, zf * c.ex).map((v) => clamp01(v / Math.sin(altitude * RAD) * 0.8))
-    : shade.hillshade(g, azimuth, altitude, zf * c.ex)));
-  return values && greyRaster(values, width, height, tint);
+    : shade.hillshade(g, azimuth, altitude, zf * c.ex))) || new Float32Array(width * height).fill(NaN);
+  for (let i = 0; i < values.length; i++) if (Number.isNaN(values[i])) values[i] = level;
+  return greyRaster(values, width, height, tint);
 }
 
 const PRO_VIEWS = ['hillshade', 'detail', 'slrm', 'svf', 'combined'];

@@ -66,17 +66,9 @@ function esriError(res, message) {
   return send(res, 400, 'application/json', JSON.stringify({ error: { code: 400, message, details: [] } }));
 }
 
-// Flat ground lit from any sun: the grey of a plain.
-function flat(width, height) {
-  const g = Math.round(Math.sin(45 * Math.PI / 180) * 255);
-  const data = Buffer.alloc(width * height * 4);
-  for (let i = 0; i < width * height; i++) data.fill(g, i * 4, i * 4 + 3).writeUInt8(255, i * 4 + 3);
-  return { data, width, height, channels: 4 };
-}
-
 async function image(key, box, width, height, format, look) {
   const cacheKey = `${key}|${box.join(',')}|${width}x${height}|${format}`;
-  return cache.get(cacheKey, () => encode(nationalShade(box, width, height, look) || flat(width, height), format));
+  return cache.get(cacheKey, () => encode(nationalShade(box, width, height, look), format));
 }
 
 async function reply(res, key, box, width, height, format, look) {

@@ -90,6 +90,15 @@ test('away from the heights a national service answers flat ground', async () =>
   const { data, info } = await pixels((await get(fill(tpl, t))).body);
   assert.equal(spread(data, info.channels), 0);
   assert.ok(data[0] > 100 && data[0] < 230);
+  // A tile across the eastern edge of the heights: shaded on one side, plain on the
+  // other, opaque throughout.
+  const edge = await pixels((await get(fill(tpl, tileAt(-1.0, 51.5, 9)))).body);
+  const alpha = [];
+  for (let i = 3; i < edge.data.length; i += 4) alpha.push(edge.data[i]);
+  assert.ok(alpha.every((a) => a === 255));
+  const east = edge.data.subarray((128 * 256 + 250) * 4, (128 * 256 + 251) * 4)[0];
+  assert.equal(east, data[0]);
+  assert.ok(spread(edge.data, 4) > 40);
 });
 
 test('WMS honours the box and size it is asked for, and refuses what it does not serve', async () => {
