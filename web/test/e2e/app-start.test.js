@@ -28,8 +28,14 @@ test('the page loads with no console error and no security-policy violation', as
     badge: Boolean(document.getElementById('badge')),
     inEngland: window.LM.inEngland(),
     canvas: Boolean(document.querySelector('#map canvas.maplibregl-canvas')),
+    credits: document.querySelector('#sheet .foot p').getAttribute('data-i18n'),
+    creditsText: document.querySelector('#sheet .foot p').textContent === window.LMI18n.t('foot.sources.at'),
+    terms: document.querySelector('.foot a[data-i18n="foot.terms"]').href,
   }));
-  assert.deepEqual(state, { platform: 'desktop', lm: [], badge: true, inEngland: true, canvas: true });
+  assert.deepEqual(state, {
+    platform: 'desktop', lm: [], badge: true, inEngland: true, canvas: true,
+    credits: 'foot.sources.at', creditsText: true, terms: 'http://127.0.0.1:47799/terms.html',
+  });
   await page.close();
 });
 
