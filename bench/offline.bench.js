@@ -1,7 +1,9 @@
 'use strict';
 // Tile store benchmarks in headless Chromium against the world:
 //  1. the map loading the same ~1,000 raster tiles through lmc:// and straight from
-//     their URLs (ratio lmc / direct, alternating runs);
+//     their URLs (ratio lmc / direct, alternating runs), through lmc for a source with
+//     saved tiles (each tile looked up in IndexedDB first), and through a bare protocol
+//     that only fetches, which shows the share of the map library's protocol path;
 //  2. serve-time tidying per 256-pixel tile for each rule, against a pass-through;
 //  3. reading a stored tile (with verification) and serving it through the protocol.
 // Usage: node bench/offline.bench.js   (needs dist/: node web/build.js --profile local)
@@ -115,10 +117,10 @@ async function main() {
   const world = await H.startWorld();
   const browser = await H.launch();
   try {
-    const runs = { lmc: [], direct: [] };
+    const runs = { lmc: [], lmcStored: [], direct: [], fetch: [] };
     let tiles = null;
     for (let r = 0; r < ROUNDS; r++) {
-      const order = r % 2 ? ['lmc', 'direct'] : ['direct', 'lmc'];
+      const order = r % 2 ? ['lmcStored', 'lmc', 'fetch', 'direct'] : ['direct', 'fetch', 'lmc', 'lmcStored'];
       for (const mode of order) {
         const got = await mapRun(browser, world, mode, `${mode}${r}`);
         runs[mode].push(got.ms);
@@ -126,8 +128,9 @@ async function main() {
       }
     }
     const map = {
-      tiles, directMs: median(runs.direct), lmcMs: median(runs.lmc),
-      ratio: median(runs.lmc) / median(runs.direct), runs,
+      tiles, directMs: median(runs.direct), lmcMs: median(runs.lmc), fetchMs: median(runs.fetch),
+      lmcStoredMs: median(runs.lmcStored), storedRatio: median(runs.lmcStored) / median(runs.direct),
+      ratio: median(runs.lmc) / median(runs.direct), fetchRatio: median(runs.fetch) / median(runs.direct), runs,
     };
     const tidy = await tidyRuns(browser, world);
     const read = await readRuns(browser, world);
@@ -135,6 +138,8 @@ async function main() {
 
     const f = (n) => n.toFixed(2);
     console.log(`map, ${tiles} tiles per run: direct ${f(map.directMs)} ms, lmc ${f(map.lmcMs)} ms, ratio lmc/direct ${f(map.ratio)}`);
+    console.log(`  lmc for a source with saved tiles ${f(map.lmcStoredMs)} ms, ratio ${f(map.storedRatio)}`);
+    console.log(`  bare fetching protocol ${f(map.fetchMs)} ms, ratio fetch/direct ${f(map.fetchRatio)}`);
     for (const [rule, ms] of Object.entries(tidy)) {
       console.log(`tidy ${rule.padEnd(10)} ${f(ms)} ms/tile  (${f(ms / tidy.decodeOnly)} × a bare decode)`);
     }

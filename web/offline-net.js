@@ -78,7 +78,10 @@ var LMOfflineNet = (function () {
         contentType: res.headers.get('Content-Type') || '', bytes: null, over: false,
       };
       const limit = bodyLimit(res, wantErrorBody);
-      if (limit > 0) {
+      if (limit === Infinity && !idleMs) {
+        // Nothing watches this body, so it is taken whole.
+        out.bytes = new Uint8Array(await res.arrayBuffer());
+      } else if (limit > 0) {
         const body = await readBody(res, limit, arm);
         out.bytes = body.bytes;
         out.over = body.over;

@@ -48,16 +48,63 @@ var LMOfflineStore = (function () {
     });
   }
 
-  // A failed read counts as no record.
-  async function get(key) {
-    try {
-      const db = await open();
-      const tx = db.transaction('tiles', 'readonly');
-      const rec = await request(tx.objectStore('tiles').get(key));
-      return rec || null;
-    } catch (err) {
-      return null;
+  // Whether a source has any stored tile, learnt once per source and set by every write
+  // through this module, so that browsing a source nobody saved costs no read per tile.
+  const stocked = new Map();
+
+  function sourceOf(key) {
+    return String(key).split('/').slice(0, -3).join('/');
+  }
+
+  function markStocked(key) {
+    stocked.set(sourceOf(key), Promise.resolve(true));
+  }
+
+  function hasAny(source) {
+    if (!stocked.has(source)) {
+      const probe = (async () => {
+        const db = await open();
+        const tx = db.transaction('tiles', 'readonly');
+        const range = IDBKeyRange.bound(source + '/', source + '/\uffff');
+        return (await request(tx.objectStore('tiles').count(range))) > 0;
+      })().catch(() => {
+        stocked.delete(source);
+        return true;
+      });
+      stocked.set(source, probe);
     }
+    return stocked.get(source);
+  }
+
+  // Reads asked for in the same turn (the map asks for many tiles at once) share one
+  // transaction. A failed read counts as no record.
+  let pending = null;
+
+  function flushReads(list) {
+    open().then((db) => {
+      const store = db.transaction('tiles', 'readonly').objectStore('tiles');
+      for (const item of list) {
+        const req = store.get(item.key);
+        req.onsuccess = () => item.resolve(req.result || null);
+        req.onerror = () => item.resolve(null);
+      }
+    }).catch(() => {
+      for (const item of list) item.resolve(null);
+    });
+  }
+
+  function get(key) {
+    return new Promise((resolve) => {
+      if (!pending) {
+        pending = [];
+        const list = pending;
+        Promise.resolve().then(() => {
+          pending = null;
+          try { flushReads(list); } catch (err) { for (const item of list) item.resolve(null); }
+        });
+      }
+      pending.push({ key, resolve });
+    });
   }
 
   // decide(current record or null) answers the record to put, or undefined to leave it.
@@ -82,6 +129,7 @@ var LMOfflineStore = (function () {
       if (next) {
         written = next;
         store.put(next);
+        markStocked(key);
       }
     };
     await done;
@@ -91,6 +139,7 @@ var LMOfflineStore = (function () {
   // Reads a record, dropping the data of any copy that fails the source's check, and
   // answers whatever stays stored (a record without data, or null).
   async function readVerified(key, verifyTile, z, x, y) {
+    if (!(await hasAny(sourceOf(key)))) return null;
     for (;;) {
       const rec = await get(key);
       if (!rec || rec.d == null || typeof verifyTile !== 'function') return rec;
@@ -133,5 +182,5 @@ var LMOfflineStore = (function () {
     });
   }
 
-  return { DB_NAME, open, get, update, readVerified, storeOwned, repair, newRevision, transactionDone };
+  return { DB_NAME, open, get, update, readVerified, storeOwned, repair, newRevision, transactionDone, hasAny, markStocked };
 })();

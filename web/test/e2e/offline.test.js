@@ -318,3 +318,24 @@ test('the base map template is learnt once, remembered, and missing offline', { 
     assert.equal(off.error.message, 'base map unavailable offline');
   });
 });
+
+test('tiles stored in an earlier page are served in a new one, offline', { skip }, async () => {
+  await withPage(async (page, context) => {
+    const template = tpl('tiles', '/faults/tile/plain/{z}/{x}/{y}.png?t=reload');
+    const raw = await page.evaluate(async (t) => {
+      LMOffline.wrap('fx-keep', t, true);
+      const bytes = await FX.fetchBytes(t.replace('{z}/{x}/{y}', '13/10/20'));
+      await FX.store('fx-keep/13/10/20', bytes, 'a9');
+      return bytes;
+    }, template);
+    await page.reload();
+    await page.waitForFunction(() => window.FX && window.LMOffline);
+    await context.setOffline(true);
+    const got = await page.evaluate(async (t) => {
+      LMOffline.wrap('fx-keep', t, true);
+      return FX.load('lmc://fx-keep/13/10/20');
+    }, template);
+    assert.deepEqual(got.bytes, raw);
+    assert.equal(H.seen(world, 't=reload'), 1, 'only the test fetched it');
+  });
+});
