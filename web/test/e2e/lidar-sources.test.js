@@ -128,3 +128,23 @@ test('base selector: Topo first, Satellite, Hybrid, offline Topo keeping the cho
   assert.equal((await baseState(bogus.page)).marked, 'topo');
   await bogus.page.close();
 });
+
+test('the catalogue in the page uses the coverage modules loaded before it', async () => {
+  const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });
+  const got = await page.evaluate(() => {
+    const sfx = (...point) => { const a = window.LMApp.proArea(point.length ? point : undefined); return a ? a.sfx : null; };
+    const fr = window.NATIONAL.find((r) => r.id === 'fr-alti');
+    return {
+      same: window.LM.nationalLayers === window.NATIONAL,
+      areas: window.PRO_AREAS.map((a) => a.sfx),
+      // Paris at zoom 10 is in the France grid; a tile in the Atlantic is not.
+      grid: [fr.coverage(10, 518, 352), fr.coverage(10, 400, 352)],
+      // Kansas; Manitoba north of the border; the North Sea; the Avebury view itself.
+      area: [sfx(-98, 38.5), sfx(-98, 50.5), sfx(3, 56), sfx()],
+    };
+  });
+  assert.deepEqual(got, {
+    same: true, areas: ['', '-us', '-nl', '-nz', '-ca', '-dk', '-at'], grid: [true, false], area: ['-us', '-ca', null, ''],
+  });
+  await page.close();
+});
