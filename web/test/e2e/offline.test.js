@@ -339,3 +339,59 @@ test('tiles stored in an earlier page are served in a new one, offline', { skip 
     assert.equal(H.seen(world, 't=reload'), 1, 'only the test fetched it');
   });
 });
+
+// Pixels of tile (z, x, y) well inside and well outside the real outline, found from the
+// outline itself so that the test follows the data.
+function outlineProbe(z, x, y) {
+  const vm = require('node:vm');
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const Rules = require('../../offline-rules.js');
+  const ctx = {};
+  vm.runInNewContext(`${fs.readFileSync(path.join(H.ROOT, 'dist', 'outlines.js'), 'utf8')}\nthis.out = LM_OUTLINES;`, ctx);
+  const rings = ctx.out.austria;
+  const inside = (lon, lat) => {
+    let odd = false;
+    for (const r of rings) {
+      for (let i = 0, j = r.length - 2; i < r.length; j = i, i += 2) {
+        if ((r[i + 1] > lat) !== (r[j + 1] > lat) &&
+          lon < (r[j] - r[i]) * (lat - r[i + 1]) / (r[j + 1] - r[i + 1]) + r[i]) odd = !odd;
+      }
+    }
+    return odd;
+  };
+  const n = 2 ** z;
+  const at = (px, py) => {
+    const lon = (x + px / 256) / n * 360 - 180;
+    const lat = Math.atan(Math.sinh(Math.PI * (1 - 2 * (y + py / 256) / n))) * 180 / Math.PI;
+    return inside(lon, lat);
+  };
+  const found = {};
+  for (let py = 8; py < 256; py += 16) {
+    for (let px = 8; px < 256; px += 16) {
+      const v = at(px, py);
+      const around = [[-6, 0], [6, 0], [0, -6], [0, 6]].every(([dx, dy]) => at(px + dx, py + dy) === v);
+      if (around && !found[v]) found[v] = [px, py];
+    }
+  }
+  assert.ok(Rules && found.true && found.false, 'the tile crosses the outline');
+  return { inside: found.true, outside: found.false };
+}
+
+test('with the real Austria outline, a tile across the Czech border keeps only its Austrian part', { skip }, async () => {
+  const probe = outlineProbe(10, 556, 352);
+  const { context, page } = await H.openFixture(browser, world, 'store-outlines.html');
+  try {
+    const template = tpl('vienna', '/faults/tile/plain/{z}/{x}/{y}.png?t=real-austria');
+    const res = await page.evaluate(async ([t, points]) => {
+      LMOffline.wrap('austria', t, true, null, false, { clip: 'austria', minzoom: 5 });
+      // 10/556/352 spans about 15.47-15.82 E, 48.92-49.15 N, across the Czech border.
+      const got = await FX.load('lmc://austria/10/556/352');
+      return FX.pixels(got.bytes, points);
+    }, [template, [probe.inside, probe.outside]]);
+    assert.equal(res.at[0][3], 255, `Austria at ${probe.inside}`);
+    assert.equal(res.at[1][3], 0, `Czechia at ${probe.outside}`);
+  } finally {
+    await context.close();
+  }
+});
