@@ -81,3 +81,17 @@ test('the end of a move writes "lm.view" rounded', async () => {
   assert.deepEqual(stored, { c: [-2.12346, 50.98765], z: 11.23, b: 13, p: 33 });
   await page.close();
 });
+
+test('a production build removes the prototype badge', async () => {
+  const page = await env.context.newPage();
+  await page.route('**/config.js', async (route) => {
+    const res = await route.fetch();
+    const text = (await res.text()).replace('"production": false', '"production": true');
+    await route.fulfill({ response: res, body: text });
+  });
+  await page.goto('http://127.0.0.1:47800/index.html');
+  await page.waitForFunction(() => window.LM && window.LM.map);
+  assert.equal(await page.evaluate(() => window.LYNMERE.production), true);
+  assert.equal(await page.evaluate(() => document.getElementById('badge')), null);
+  await page.close();
+});

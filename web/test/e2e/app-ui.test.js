@@ -115,3 +115,39 @@ test('layout: bottom sheet with a grab handle at 850 px, card with the fold butt
   assert.equal(widths[0], `${Math.ceil(widths[1])}px`);
   await page.close();
 });
+
+test('a secure outside link becomes a navigation of the page; other links are left alone', async () => {
+  const { page } = await openApp(env);
+  await page.route('https://lynmeremaps.com/**', (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
+  const add = (href, attrs = {}) => page.evaluate(({ href, attrs }) => {
+    const a = document.createElement('a');
+    a.href = href;
+    a.textContent = 'link';
+    for (const [k, v] of Object.entries(attrs)) a.setAttribute(k, v);
+    a.id = 'probeLink';
+    a.style.cssText = 'position:fixed;top:300px;left:600px;z-index:99;background:#fff;padding:8px';
+    document.getElementById('probeLink')?.remove();
+    document.body.appendChild(a);
+    window.__clicked = null;
+    window.addEventListener('click', (ev) => { window.__clicked = ev.defaultPrevented; }, { once: true });
+  }, { href, attrs });
+
+  // A download link is not intercepted.
+  await add('https://lynmeremaps.com/file.zip', { download: '' });
+  await page.evaluate(() => document.getElementById('probeLink').addEventListener('click', (e) => e.preventDefault()));
+  await page.click('#probeLink');
+  assert.equal(page.url().startsWith('http://127.0.0.1:47800/index.html'), true);
+
+  // A same-origin link is left alone (the click keeps its default action).
+  await add('#11/51/-1');
+  await page.click('#probeLink');
+  assert.equal(await page.evaluate(() => window.__clicked), false);
+
+  // An https link to another origin with a blank target: no new window, the page goes there.
+  await add('https://lynmeremaps.com/terms.html', { target: '_blank' });
+  let popups = 0;
+  page.context().on('page', () => { popups += 1; });
+  await Promise.all([page.waitForURL('https://lynmeremaps.com/terms.html'), page.click('#probeLink')]);
+  assert.equal(popups, 0);
+  await page.close();
+});

@@ -18,7 +18,7 @@ const ARGS = [
 
 // The ports are fixed, so another browser test (or a running demo) may hold them for a
 // while: wait for them rather than fail.
-async function startWorld(deadline = Date.now() + 180000) {
+async function startWorld(deadline = Date.now() + 300000) {
   for (;;) {
     try {
       return await start();
