@@ -197,7 +197,7 @@
 
   function shareText(data, fallback) {
     if (!navigator.share) return typeof fallback === 'function' ? fallback() : undefined;
-    return navigator.share({ title: data && data.title, text: data && data.text }).then(function () {
+    return navigator.share(data).then(function () {
       count('share_ok');
     }, function (err) {
       if (R.shareFailure(err) === 'cancel') {

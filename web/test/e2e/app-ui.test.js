@@ -151,3 +151,44 @@ test('a secure outside link becomes a navigation of the page; other links are le
   assert.equal(popups, 0);
   await page.close();
 });
+
+test('shareText counts the outcome; placePicked remembers the place and counts a search', async () => {
+  const { page } = await openApp(env);
+  const run = (mode) => page.evaluate(async (mode) => {
+    const counts = [];
+    window.LMBeacon = { count: (name) => counts.push(name) };
+    const failures = {
+      ok: null,
+      abort: Object.assign(new Error('gone'), { name: 'AbortError' }),
+      cancel: new Error('Share Cancelled'),
+      fail: Object.assign(new Error('denied'), { name: 'NotAllowedError' }),
+    };
+    let shared = null;
+    Object.defineProperty(navigator, 'share', {
+      configurable: true,
+      value: mode === 'none' ? undefined : (data) => { shared = data; return failures[mode] ? Promise.reject(failures[mode]) : Promise.resolve(); },
+    });
+    let result;
+    let thrown = null;
+    try {
+      result = await window.LM.shareText({ title: 'T', text: 'x' }, () => 'fallback');
+    } catch (e) {
+      thrown = e.message;
+    }
+    return { counts, result: result === undefined ? null : result, thrown, shared };
+  }, mode);
+  assert.deepEqual(await run('ok'), { counts: ['share_ok'], result: null, thrown: null, shared: { title: 'T', text: 'x' } });
+  assert.deepEqual(await run('abort'), { counts: ['share_cancel'], result: null, thrown: null, shared: { title: 'T', text: 'x' } });
+  assert.deepEqual(await run('cancel'), { counts: ['share_cancel'], result: null, thrown: null, shared: { title: 'T', text: 'x' } });
+  assert.deepEqual(await run('fail'), { counts: ['share_fail'], result: null, thrown: 'denied', shared: { title: 'T', text: 'x' } });
+  assert.deepEqual(await run('none'), { counts: [], result: 'fallback', thrown: null, shared: null });
+
+  const picked = await page.evaluate(() => {
+    const counts = [];
+    window.LMBeacon = { count: (name) => counts.push(name) };
+    window.LM.placePicked('Old Sarum');
+    return { lastPlace: window.lastPlace, counts };
+  });
+  assert.deepEqual(picked, { lastPlace: 'Old Sarum', counts: ['search'] });
+  await page.close();
+});
