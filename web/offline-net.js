@@ -50,9 +50,9 @@ var LMOfflineNet = (function () {
   // How much of a body to read: everything for a success or an API answer (its JSON
   // code drives the tile budget), IGN's limit for a possible no-data report, else nothing.
   function bodyLimit(res, wantErrorBody) {
-    if (res.ok || wantErrorBody) return Infinity;
+    if (res.ok) return Infinity;
     if (Rules.mayBeIgnNoData(res.status, res.headers.get('Content-Type'))) return Rules.IGN_BODY_LIMIT;
-    return 0;
+    return wantErrorBody ? Infinity : 0;
   }
 
   // One attempt. With idleMs, the attempt is abandoned after that long without a byte;
@@ -138,3 +138,5 @@ var LMOfflineNet = (function () {
 
   return { request, isAbort, abortError, timeoutError, isIgnNoData, ignNoDataError, json, text };
 })();
+
+if (typeof module !== 'undefined') module.exports = LMOfflineNet;
