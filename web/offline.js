@@ -204,7 +204,9 @@ var LMOffline = (function () {
         mark(src, z, x, y, 'no-data');
         throw Net.ignNoDataError(src.id, z, x, y);
       }
-      if (src.indexed && res.status === 204) throw new Error('Indexed history tile unavailable');
+      if (src.indexed && res.status === 204) {
+        throw Object.assign(new Error('Indexed history tile unavailable'), { lmKeep: true });
+      }
       if (src.availability ? res.status === 200 : res.ok) body = res.bytes;
       if (src.auth && !res.ok) applyBudget(res.status, Net.json(res.bytes), res.headers.get('Retry-After'));
       if (body) {
@@ -227,7 +229,8 @@ var LMOffline = (function () {
         throw err;
       }
       if (!src.raster) throw err;
-      return { message: src.id + ' tile unavailable' };
+      // An indexed source has no enlarged ancestors to fall back on: keep its own reason.
+      return { message: err && err.lmKeep ? err.message : src.id + ' tile unavailable' };
     }
     const message = src.id + ' tile ' + res.status;
     if (!src.raster) throw new Error(message);

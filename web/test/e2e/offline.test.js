@@ -395,3 +395,30 @@ test('with the real Austria outline, a tile across the Czech border keeps only i
     await context.close();
   }
 });
+
+test('indexed sources: the index gates requests, 204 is "unavailable", no enlarged ancestors', { skip }, async () => {
+  await withPage(async (page, context) => {
+    const ok = tpl('usgsHistory', '/faults/tile/plain/{z}/{x}/{y}.png?t=indexed');
+    const none = tpl('usgsHistory', '/faults/ign/broken/{z}/{x}/{y}?t=indexed-broken');
+    world.fault({ service: 'usgsHistory', path: '/faults/tile/plain/12/7/7.png' }, { status: 204, body: '' });
+    const res = await page.evaluate(async ([t, b]) => {
+      const opts = { indexed: true, minzoom: 5, hasTile: (z, x, y) => x !== 9 };
+      LMOffline.wrap('hist-1', t, true, null, false, opts);
+      const gated = await FX.load('lmc://hist-1/12/9/9');
+      const served = await FX.load('lmc://hist-1/12/8/8');
+      const noContent = await FX.load('lmc://hist-1/12/7/7');
+      await FX.store('hist-1/11/3/3', served.bytes, 'a1');
+      LMOffline.wrap('hist-1', b, true, null, false, opts);
+      const broken = await FX.load('lmc://hist-1/12/6/6');
+      return { gated, served: served.ok && served.bytes.length > 0, noContent, broken };
+    }, [ok, none]);
+    assert.deepEqual(res.gated, { ok: true, bytes: [] });
+    assert.equal(H.seen(world, '/12/9/9.png?t=indexed'), 0);
+    assert.equal(res.served, true);
+    assert.equal(res.noContent.error.message, 'Indexed history tile unavailable');
+    assert.equal(res.broken.error.message, 'hist-1 tile 500', 'the stored parent is not enlarged');
+    await context.setOffline(true);
+    const off = await page.evaluate(() => FX.load('lmc://hist-1/12/6/7'));
+    assert.equal(off.error.message, 'offline: tile not saved');
+  });
+});
