@@ -73,10 +73,11 @@ var LMOffline = (function () {
 
   function ofmTileJsonUrl() {
     if (options.ofmTileJson) return options.ofmTileJson;
-    const config = typeof LYNMERE !== 'undefined' ? LYNMERE : null;
+    const config = typeof LYNMERE !== 'undefined' && LYNMERE ? LYNMERE : {};
     const app = typeof LMApp !== 'undefined' ? LMApp : null;
-    const origins = app && typeof app.serviceOrigins === 'function' ? app.serviceOrigins(config) : null;
-    return ((origins && origins.openfreemap) || 'https://tiles.openfreemap.org') + '/planet';
+    const origins = app && typeof app.serviceOrigins === 'function' ? app.serviceOrigins(config) : config.services;
+    const origin = origins && typeof origins.openfreemap === 'string' ? origins.openfreemap : 'https://tiles.openfreemap.org';
+    return origin + '/planet';
   }
 
   async function fetchOfmTemplate() {

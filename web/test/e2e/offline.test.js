@@ -346,7 +346,6 @@ function outlineProbe(z, x, y) {
   const vm = require('node:vm');
   const fs = require('node:fs');
   const path = require('node:path');
-  const Rules = require('../../offline-rules.js');
   const ctx = {};
   vm.runInNewContext(`${fs.readFileSync(path.join(H.ROOT, 'dist', 'outlines.js'), 'utf8')}\nthis.out = LM_OUTLINES;`, ctx);
   const rings = ctx.out.austria;
@@ -374,7 +373,7 @@ function outlineProbe(z, x, y) {
       if (around && !found[v]) found[v] = [px, py];
     }
   }
-  assert.ok(Rules && found.true && found.false, 'the tile crosses the outline');
+  assert.ok(found.true && found.false, 'the tile crosses the outline');
   return { inside: found.true, outside: found.false };
 }
 
