@@ -5,6 +5,17 @@
 // way, IGN's availability is logged for the terrain banner and the API server's tile
 // budget is honoured. The store itself, the requests and the tidying live in the
 // offline-*.js scripts loaded just before this one.
+//
+//   lmc://src/z/x/y ─► gates ──(outside)──► empty tile, nothing read or fetched
+//                        │
+//                        ▼
+//                 stored copy? ──yes──► tidy ─► tile        (offline-store, offline-tidy)
+//                        │ no
+//                        ▼
+//        online and within budget? ──► fetch ─► tidy ─► tile (offline-net; repairs a
+//                        │ no / failed                        dropped area tile)
+//                        ▼
+//        stored ancestor up to 4 zooms ─► enlarge ─► tile, else the request fails
 var LMOffline = (function () {
   const Rules = LMOfflineRules;
   const Store = LMOfflineStore;
