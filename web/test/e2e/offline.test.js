@@ -421,3 +421,27 @@ test('indexed sources: the index gates requests, 204 is "unavailable", no enlarg
     assert.equal(off.error.message, 'offline: tile not saved');
   });
 });
+
+test('stored tiles are tidied when served; a failed record update rejects with its cause', { skip }, async () => {
+  await withPage(async (page, context) => {
+    const white = tpl('ign', '/faults/tile/white/{z}/{x}/{y}.png?t=stored-white');
+    await page.evaluate(async ([t, at]) => {
+      LMOffline.wrap('fr-alti', t, true, null, false,
+        { knock: 'paintedWhite', coverage: LMFranceCoverage.intersects, availability: 'ign-wmts' });
+      await FX.store('fr-alti/' + at.join('/'), await FX.fetchBytes(t.replace('{z}/{x}/{y}', at.join('/'))), 'a1');
+    }, [white, PARIS]);
+    await context.setOffline(true);
+    const res = await page.evaluate(async (at) => {
+      const got = await FX.load('lmc://fr-alti/' + at.join('/'));
+      const px = await FX.pixels(got.bytes, [[10, 10], [200, 10]]);
+      const stored = await FX.record('fr-alti/' + at.join('/'));
+      const raw = await FX.pixels(stored.d, [[10, 10]]);
+      const boom = await LMOffline.store.update('fr-alti/1/1/1', () => { throw new Error('boom'); }).catch((e) => e.message);
+      return { px, raw, boom, events: FX.events.map((e) => e.state) };
+    }, PARIS);
+    assert.deepEqual(res.px.at, [[0, 0, 0, 0], [120, 80, 40, 255]]);
+    assert.deepEqual(res.raw.at, [[250, 250, 250, 255]], 'the store keeps the tile as received');
+    assert.deepEqual(res.events, ['available']);
+    assert.equal(res.boom, 'boom');
+  });
+});
