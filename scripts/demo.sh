@@ -11,14 +11,18 @@ app=build/host-local/lynmere-maps
 node tools/world/server.js &
 world=$!
 trap 'kill "$world" 2>/dev/null || true; wait "$world" 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
 
-# The app's first requests must find the world listening.
+# The app's first requests must find this world listening (not a world left running).
+ready=no
 for _ in $(seq 1 100); do
+  kill -0 "$world" 2>/dev/null || { echo "demo: the world did not start (are its ports in use?)" >&2; exit 1; }
   if node -e "require('http').get('http://127.0.0.1:47800/index.html', (r) => process.exit(r.statusCode === 200 ? 0 : 1)).on('error', () => process.exit(1))"; then
-    break
+    sleep 0.2
+    if kill -0 "$world" 2>/dev/null; then ready=yes; break; fi
   fi
-  kill -0 "$world" 2>/dev/null || { echo "demo: the world did not start" >&2; exit 1; }
   sleep 0.1
 done
+[ "$ready" = yes ] || { echo "demo: the world did not answer" >&2; exit 1; }
 
 "$app"
