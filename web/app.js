@@ -161,7 +161,7 @@
   if (has(App, 'setupShare')) App.setupShare(ctx);
 
   // 23. High-detail terrain.
-  if (has(window.LMHighDetail, 'attach')) window.LMHighDetail.attach(map, CONFIG, ctx.wrap, apiOrigin, ctx.applyView);
+  if (has(window.LMHighDetail, 'attach')) App.highDetail = window.LMHighDetail.attach(map, CONFIG, ctx.wrap, apiOrigin, ctx.applyView);
 
   // 24. Production builds carry no prototype badge.
   if (CONFIG.production === true) {
