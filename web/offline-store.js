@@ -48,32 +48,39 @@ var LMOfflineStore = (function () {
     });
   }
 
-  // Whether a source has any stored tile, learnt once per source and set by every write
-  // through this module, so that browsing a source nobody saved costs no read per tile.
-  const stocked = new Map();
+  // The keys each source has in the store, learnt once per source (one key read) and
+  // kept up to date by every write through this module, so that a tile nobody saved
+  // costs no read while the map browses. A key left behind by a delete only costs a read.
+  const keysBySource = new Map();
 
   function sourceOf(key) {
     return String(key).split('/').slice(0, -3).join('/');
   }
 
-  function markStocked(key) {
-    stocked.set(sourceOf(key), Promise.resolve(true));
+  function storedKeys(source) {
+    if (!keysBySource.has(source)) {
+      const probe = open().then((db) => {
+        const range = IDBKeyRange.bound(source + '/', source + '/\uffff');
+        return request(db.transaction('tiles', 'readonly').objectStore('tiles').getAllKeys(range));
+      }).then((keys) => new Set(keys), () => {
+        keysBySource.delete(source);
+        return null;
+      });
+      keysBySource.set(source, probe);
+    }
+    return keysBySource.get(source);
   }
 
-  function hasAny(source) {
-    if (!stocked.has(source)) {
-      const probe = (async () => {
-        const db = await open();
-        const tx = db.transaction('tiles', 'readonly');
-        const range = IDBKeyRange.bound(source + '/', source + '/\uffff');
-        return (await request(tx.objectStore('tiles').count(range))) > 0;
-      })().catch(() => {
-        stocked.delete(source);
-        return true;
-      });
-      stocked.set(source, probe);
-    }
-    return stocked.get(source);
+  // Records that a key is (about to be) stored.
+  function noteKey(key) {
+    const known = keysBySource.get(sourceOf(key));
+    if (known) known.then((set) => { if (set) set.add(key); });
+  }
+
+  // Whether a key may be stored (null keys: not learnt, so it may).
+  async function mayHold(key) {
+    const set = await storedKeys(sourceOf(key));
+    return !set || set.has(key);
   }
 
   // Reads asked for in the same turn (the map asks for many tiles at once) share one
@@ -129,7 +136,7 @@ var LMOfflineStore = (function () {
       if (next) {
         written = next;
         store.put(next);
-        markStocked(key);
+        noteKey(key);
       }
     };
     await done;
@@ -139,7 +146,7 @@ var LMOfflineStore = (function () {
   // Reads a record, dropping the data of any copy that fails the source's check, and
   // answers whatever stays stored (a record without data, or null).
   async function readVerified(key, verifyTile, z, x, y) {
-    if (!(await hasAny(sourceOf(key)))) return null;
+    if (!(await mayHold(key))) return null;
     for (;;) {
       const rec = await get(key);
       if (!rec || rec.d == null || typeof verifyTile !== 'function') return rec;
@@ -182,5 +189,5 @@ var LMOfflineStore = (function () {
     });
   }
 
-  return { DB_NAME, open, get, update, readVerified, storeOwned, repair, newRevision, transactionDone, hasAny, markStocked };
+  return { DB_NAME, open, get, update, readVerified, storeOwned, repair, newRevision, transactionDone, mayHold, noteKey };
 })();
