@@ -219,10 +219,11 @@ test('an aborted request fails as an abort and marks nothing', { skip }, async (
 });
 
 test('Retry-After sets the tile budget: "0", "100000", unreadable, absent, a date', { skip }, async () => {
-  const date = new Date(Date.now() + 120000).toUTCString();
-  const cases = [['0', 1], ['100000', 86400], ['soon', 60], [null, 60], [date, 120]];
-  for (const [retry, seconds] of cases) {
+  const inTwoMinutes = () => new Date(Date.now() + 120000).toUTCString();
+  const cases = [['0', 1], ['100000', 86400], ['soon', 60], [null, 60], [inTwoMinutes, 120]];
+  for (const [value, seconds] of cases) {
     await withPage(async (page) => {
+      const retry = typeof value === 'function' ? value() : value;
       const q = retry === null ? '' : `&retry=${encodeURIComponent(retry)}`;
       const template = tpl('api', `/faults/budget/{z}/{x}/{y}?status=429&code=quota_minute${q}&t=b${seconds}`);
       const res = await page.evaluate(async (t) => {
