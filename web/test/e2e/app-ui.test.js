@@ -72,6 +72,12 @@ test('fold state survives a reload and the button then reads "Show the panel"', 
   await page.reload();
   await page.waitForFunction(() => window.LM && window.LM.map);
   assert.equal((await state()).title, 'Show the panel');
+  // A refused storage write leaves the button working.
+  await page.evaluate(() => { Storage.prototype.setItem = () => { throw new Error('QuotaExceededError'); }; });
+  await page.click('#fold');
+  assert.equal((await state()).folded, false);
+  assert.equal((await state()).title, 'Hide the panel');
+  await page.click('#fold');
   assert.equal((await state()).folded, true);
   await page.close();
 });

@@ -228,3 +228,41 @@ test('the map draws with WebGL at 1280 x 860 and at 850 px wide', async () => {
     await page.close();
   }
 });
+
+test('elements added to the map later are labelled, and follow their state', async () => {
+  const { page } = await openApp(env);
+  await page.evaluate(() => window.LMI18n.set('de'));
+  const got = await page.evaluate(async () => {
+    const t = window.LMI18n.t;
+    const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+    const map = window.LM.map;
+    const box = map.getContainer().querySelector('.maplibregl-ctrl-top-right');
+    const geo = document.createElement('button');
+    geo.className = 'maplibregl-ctrl-geolocate';
+    const own = document.createElement('button');
+    own.className = 'maplibregl-ctrl-geolocate';
+    own.setAttribute('data-lm-own', '');
+    own.title = 'mine';
+    box.append(geo, own);
+    await tick();
+    const enabled = geo.title;
+    geo.disabled = true;
+    await tick();
+    const disabled = [geo.title, geo.getAttribute('aria-label')];
+    const marker = new window.maplibregl.Marker().setLngLat(map.getCenter()).addTo(map);
+    const keyed = new window.maplibregl.Marker().setLngLat(map.getCenter()).addTo(map);
+    keyed.getElement().setAttribute('data-i18n-aria-label', 'demo.position');
+    keyed.getElement().setAttribute('aria-label', 'Demo');
+    await tick();
+    return {
+      enabled: enabled === t('loc.show'),
+      disabled: disabled[0] === t('map.locUnavailable') && disabled[1] === t('map.locUnavailable'),
+      own: own.title,
+      marker: marker.getElement().getAttribute('aria-label') === t('map.marker'),
+      keyed: keyed.getElement().getAttribute('aria-label'),
+      german: t('map.marker') !== 'Map marker',
+    };
+  });
+  assert.deepEqual(got, { enabled: true, disabled: true, own: 'mine', marker: true, keyed: 'Demo', german: true });
+  await page.close();
+});
