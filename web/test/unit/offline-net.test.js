@@ -15,7 +15,7 @@ const hits = new Map();
 
 // /stall/<n>: the first n requests send half a body and go silent; later ones answer.
 // /slow: 6 pieces 40 ms apart. /ign: the no-data report. /ignbig: the report padded past
-// 512 bytes. /plain404: a text 404. /ok: a short body.
+// 512 bytes. /reset: the connection is dropped. /plain404: a text 404. /ok: a short body.
 test.before(async () => {
   server = http.createServer((req, res) => {
     const path = req.url.split('?')[0];
@@ -39,6 +39,8 @@ test.before(async () => {
       res.writeHead(404, { 'Content-Type': 'text/xml' });
       res.write(XML);
       res.end(' '.repeat(4000));
+    } else if (path === '/reset') {
+      req.socket.destroy();
     } else if (path === '/plain404') {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('nothing here');
@@ -96,15 +98,12 @@ test('a caller abort is an abort, not a timeout, and is not retried', async () =
   assert.equal(hits.get('/ok?f'), undefined, 'no request once aborted');
 });
 
-test('an error the timer did not cause passes on at once', async () => {
-  const closed = http.createServer();
-  await new Promise((r) => closed.listen(0, '127.0.0.1', r));
-  const port = closed.address().port;
-  await new Promise((r) => closed.close(r));
-  const t0 = Date.now();
-  const err = await Net.request(`http://127.0.0.1:${port}/x`, null, timed).catch((e) => e);
+test('an error the timer did not cause passes on at once, without a second attempt', async () => {
+  const err = await Net.request(`${origin}/reset?g`, null, timed).catch((e) => e);
+  assert.ok(err instanceof Error);
   assert.notEqual(err.code, 'TERRAIN_TIMEOUT');
-  assert.ok(Date.now() - t0 < 150);
+  assert.notEqual(err.name, 'AbortError');
+  assert.equal(hits.get('/reset?g'), 1);
 });
 
 test('IGN: the report is read within 512 bytes; a longer body is given up', async () => {
