@@ -1,0 +1,288 @@
+'use strict';
+// View switching, 3D, peek, featured sites and the location control in the running
+// page against the world: the layer state the panel asks for, the note under the view
+// buttons, the terrain and tilt of 3D, and shading visible over the base map.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const sharp = require('sharp');
+const { launch, openApp } = require('./lib/harness');
+
+let env;
+test.before(async () => { env = await launch(); });
+test.after(() => env && env.close());
+
+const SHOTS = process.env.LM_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'lm-views-'));
+
+const idle = (page) => page.evaluate(() => new Promise((resolve) => {
+  const m = window.LM.map;
+  if (m.loaded() && m.areTilesLoaded() && !m.isMoving()) resolve();
+  else m.once('idle', () => resolve());
+}));
+
+// The LiDAR layers grouped by what they show: visibility and opacity per group.
+const lidar = (page) => page.evaluate(() => {
+  const m = window.LM.map;
+  const sum = (ids) => {
+    const vis = new Set(); const op = new Set();
+    for (const id of ids) {
+      if (!m.getLayer(id)) continue;
+      vis.add(m.getLayoutProperty(id, 'visibility') || 'visible');
+      op.add(m.getPaintProperty(id, 'raster-opacity'));
+    }
+    return { vis: [...vis].join(), op: [...op].join() };
+  };
+  const triples = window.LMApp.lidar.triples;
+  const view = (v) => sum(triples.filter((t) => t.view === v).map((t) => t.id));
+  return {
+    national: sum(window.NATIONAL.map((r) => r.id)),
+    hillshade: view('hillshade'), detail: view('detail'), slrm: view('slrm'), svf: view('svf'), combined: view('combined'),
+    marked: [...document.querySelectorAll('#view button.on')].map((b) => b.getAttribute('data-v')).join(),
+    note: document.getElementById('viewNote').textContent,
+    opv: document.getElementById('opv').textContent,
+  };
+});
+
+async function texture(page, file) {
+  const png = await page.screenshot({ clip: { x: 420, y: 120, width: 760, height: 520 } });
+  if (file) fs.writeFileSync(path.join(SHOTS, file), await page.screenshot());
+  const { data, info } = await sharp(png).greyscale().raw().toBuffer({ resolveWithObject: true });
+  let sum = 0; let sq = 0;
+  for (let i = 0; i < data.length; i += info.channels) { sum += data[i]; sq += data[i] * data[i]; }
+  const n = data.length / info.channels;
+  return Math.sqrt(sq / n - (sum / n) ** 2);
+}
+
+const setRange = (page, sel, value) => page.evaluate(([s, v]) => {
+  const el = document.querySelector(s);
+  el.value = String(v);
+  el.dispatchEvent(new Event('input', { bubbles: true }));
+}, [sel, value]);
+
+const SHOWN = { vis: 'visible', op: '0.85' };
+const HIDDEN = { vis: 'none', op: '0.85' };
+
+test('start: Standard, LiDAR on at 85%, the national note', async () => {
+  const { page, problems } = await openApp(env, { hash: '#12/51.43/-1.85' });
+  const s = await lidar(page);
+  assert.deepEqual([s.national, s.hillshade, s.combined, s.marked, s.opv], [SHOWN, HIDDEN, HIDDEN, 'national', '85%']);
+  assert.match(s.note, /^National hillshade from public mapping agencies/);
+  assert.equal(await page.locator('#exv').textContent(), 'off');
+  assert.deepEqual(problems.errors, []);
+  await page.close();
+});
+
+test('view note: Shade at zoom 12 and 14 over England, Detail over Norway, Relief offline', async () => {
+  const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });
+  const start = env.world.log.length;
+  await page.click('#view button[data-v="hillshade"]');
+  let s = await lidar(page);
+  assert.deepEqual([s.national, s.hillshade, s.detail, s.marked], [SHOWN, SHOWN, HIDDEN, 'hillshade']);
+  assert.match(s.note, /^Classic low-sun shading.* Zoom in to see it\.$/);
+  // At 12 the enhanced layers start too high to draw: only the national shading is drawn.
+  await idle(page);
+  assert.deepEqual(env.world.log.slice(start).filter((e) => e.path.startsWith('/pro/')), []);
+  assert.ok(env.world.log.slice(start).some((e) => e.service === 'ea') || (await page.evaluate(() => window.LM.map.isSourceLoaded('ea'))));
+
+  const before = env.world.log.length;
+  await page.evaluate(() => window.LM.map.jumpTo({ zoom: 14 }));
+  await idle(page);
+  s = await lidar(page);
+  assert.match(s.note, / A new area takes a few seconds the first time\.$/);
+  const pro = env.world.log.slice(before).filter((e) => e.service === 'api' && e.path.startsWith('/pro/'));
+  assert.ok(pro.length > 0 && pro.every((e) => e.path.startsWith('/pro/hillshade/')), JSON.stringify(pro.slice(0, 3)));
+
+  await page.evaluate(() => window.LM.map.jumpTo({ center: [10.75, 59.91], zoom: 14 }));
+  await page.click('#view button[data-v="detail"]');
+  await idle(page);
+  s = await lidar(page);
+  assert.deepEqual([s.national, s.detail, s.hillshade], [SHOWN, SHOWN, HIDDEN]);
+  assert.match(s.note, /^Light from every direction.* Enhanced views cover England, .*Denmark and Austria\.$/);
+
+  await page.click('#view button[data-v="slrm"]');
+  await env.context.setOffline(true);
+  try {
+    await page.waitForFunction(() => /Offline, the enhanced views show only in your saved areas\.$/.test(document.getElementById('viewNote').textContent));
+    await page.evaluate(() => window.LM.map.jumpTo({ center: [-1.85, 51.43], zoom: 15 }));
+    assert.match((await lidar(page)).note, /^A local relief model.* Offline, the enhanced views/);
+  } finally {
+    await env.context.setOffline(false);
+  }
+  await page.waitForFunction(() => / A new area takes a few seconds/.test(document.getElementById('viewNote').textContent));
+  await page.close();
+});
+
+test('LiDAR off hides every LiDAR layer and keeps the marked view; on restores them; strength 0', async () => {
+  const { page } = await openApp(env, { hash: '#14/51.43/-1.85' });
+  await page.click('#view button[data-v="svf"]');
+  await page.click('#lidarOn', { force: true });
+  let s = await lidar(page);
+  assert.deepEqual([s.national.vis, s.svf.vis, s.combined.vis, s.marked], ['none', 'none', 'none', 'svf']);
+  await page.click('#lidarOn', { force: true });
+  s = await lidar(page);
+  assert.deepEqual([s.national.vis, s.svf.vis, s.combined.vis, s.marked], ['visible', 'visible', 'none', 'svf']);
+
+  await setRange(page, '#op', 0);
+  s = await lidar(page);
+  assert.deepEqual([s.national, s.svf, s.opv], [{ vis: 'visible', op: '0' }, { vis: 'visible', op: '0' }, '0%']);
+  await setRange(page, '#op', 40);
+  s = await lidar(page);
+  assert.deepEqual([s.national.op, s.svf.op, s.hillshade.op, s.opv], ['0.4', '0.4', '0.4', '40%']);
+  await page.close();
+});
+
+test('3D: 0 -> 1.5 raises and tilts to 60, back to 0 keeps the pitch; a panel change tilts a flat map back', async () => {
+  const { page } = await openApp(env, { hash: '#13/51.4285/-1.8542' });
+  const state = () => page.evaluate(() => {
+    const m = window.LM.map;
+    const t = m.getTerrain();
+    return { terrain: t ? `${t.source} ${t.exaggeration}` : null, exv: document.getElementById('exv').textContent, pitch: Math.round(m.getPitch()) };
+  });
+  assert.deepEqual(await state(), { terrain: null, exv: 'off', pitch: 0 });
+  await setRange(page, '#ex', 1.5);
+  await page.waitForFunction(() => !window.LM.map.isMoving());
+  assert.deepEqual(await state(), { terrain: 'dem-mt 1.5', exv: '1.5×', pitch: 60 });
+  await setRange(page, '#ex', 0);
+  assert.deepEqual(await state(), { terrain: null, exv: 'off', pitch: 60 });
+
+  await setRange(page, '#ex', 2);
+  await page.evaluate(() => window.LM.map.jumpTo({ pitch: 10 }));
+  assert.equal((await state()).pitch, 10);
+  await setRange(page, '#op', 70);
+  await page.waitForFunction(() => !window.LM.map.isMoving());
+  assert.deepEqual(await state(), { terrain: 'dem-mt 2', exv: '2×', pitch: 60 });
+  // A language change keeps the number.
+  await page.evaluate(() => window.LMI18n.set('fr'));
+  assert.equal((await state()).exv, '2×');
+  await setRange(page, '#ex', 0);
+  assert.equal((await state()).exv, await page.evaluate(() => window.LMI18n.t('panel.off')));
+  await page.evaluate(() => window.LMI18n.set('en-GB'));
+  await page.close();
+});
+
+test('peek: holding hides the shading; release and sliding off restore the strength', async () => {
+  const { page } = await openApp(env, { hash: '#14/51.43/-1.85' });
+  await page.click('#view button[data-v="combined"]');
+  const box = await page.locator('#peek').boundingBox();
+  const peekState = async () => {
+    const s = await lidar(page);
+    const held = await page.evaluate(() => document.getElementById('peek').classList.contains('held'));
+    return { held, national: s.national, combined: s.combined, detail: s.detail };
+  };
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.down();
+  const zero = { vis: 'visible', op: '0' };
+  assert.deepEqual(await peekState(), { held: true, national: zero, combined: zero, detail: { vis: 'none', op: '0' } });
+  await page.mouse.up();
+  assert.deepEqual(await peekState(), { held: false, national: SHOWN, combined: SHOWN, detail: HIDDEN });
+
+  await page.mouse.down();
+  assert.equal((await peekState()).held, true);
+  await page.mouse.move(box.x - 200, box.y - 200);
+  assert.deepEqual(await peekState(), { held: false, national: SHOWN, combined: SHOWN, detail: HIDDEN });
+  await page.mouse.up();
+  await page.close();
+});
+
+test('featured sites: Wharram Percy selects Detail at 16.3, Mesa Verde selects Standard; the panel minimises', async () => {
+  const { page } = await openApp(env, { hash: '#12/51.43/-1.85', viewport: { width: 850, height: 860 } });
+  const fly = async (key) => {
+    await page.evaluate(() => { window.__landed = false; window.LM.map.once('moveend', () => { window.__landed = true; }); });
+    await page.click(`#sheet [data-go="${key}"]`);
+    await page.waitForFunction(() => window.__landed, null, { timeout: 10000 });
+    return page.evaluate(() => {
+      const m = window.LM.map;
+      const c = m.getCenter();
+      return { at: [+c.lng.toFixed(4), +c.lat.toFixed(4), +m.getZoom().toFixed(1)], marked: document.querySelector('#view button.on').getAttribute('data-v'),
+        min: document.getElementById('sheet').classList.contains('min') };
+    });
+  };
+  assert.deepEqual(await fly('wharram'), { at: [-0.6905, 54.0697, 16.3], marked: 'detail', min: true });
+  let s = await lidar(page);
+  assert.deepEqual([s.national.vis, s.detail.vis, s.combined.vis], ['visible', 'visible', 'none']);
+  await page.evaluate(() => document.getElementById('sheet').classList.remove('min'));
+  assert.deepEqual(await fly('mesa'), { at: [-108.4637, 37.168, 14.2], marked: 'national', min: true });
+  s = await lidar(page);
+  assert.deepEqual([s.national.vis, s.detail.vis], ['visible', 'none']);
+  await page.close();
+});
+
+test('location: the geolocate control on a secure page; elsewhere the https hint', async () => {
+  const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });
+  assert.equal(await page.locator('.maplibregl-ctrl-geolocate:not([data-lm-own])').count(), 1);
+  await page.close();
+
+  const ctx = await env.browser.newContext();
+  const insecure = await ctx.newPage();
+  await insecure.addInitScript(() => Object.defineProperty(window, 'isSecureContext', { value: false }));
+  await insecure.goto('http://127.0.0.1:47800/index.html#12/51.43/-1.85');
+  await insecure.waitForFunction(() => window.LM && window.LM.map);
+  const btn = insecure.locator('.maplibregl-ctrl-geolocate[data-lm-own]');
+  assert.equal(await btn.getAttribute('title'), 'Show your location');
+  await btn.click();
+  assert.match(await insecure.locator('#toast.show').textContent(), /^Your location needs the secure \(https\) version of this page\./);
+  await ctx.close();
+});
+
+// Mean absolute difference of two screenshots of the map right of the panel, in grey levels.
+async function difference(a, b) {
+  const grey = (png) => sharp(png).extract({ left: 420, top: 120, width: 760, height: 520 }).greyscale().raw().toBuffer();
+  const [x, y] = await Promise.all([grey(a), grey(b)]);
+  let d = 0;
+  for (let i = 0; i < x.length; i++) d += Math.abs(x[i] - y[i]);
+  return d / x.length;
+}
+
+async function shot(page, file) {
+  const png = await page.screenshot();
+  fs.writeFileSync(path.join(SHOTS, file), png);
+  return png;
+}
+
+test('screenshots at Avebury (featured site) and Oxford: Standard, Combined at 15, 3D at 2x over the base map', async () => {
+  const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });
+  await page.evaluate(() => { window.__landed = false; window.LM.map.once('moveend', () => { window.__landed = true; }); });
+  await page.click('#sheet [data-go="avebury"]');
+  await page.waitForFunction(() => window.__landed, null, { timeout: 10000 });
+  await page.evaluate(() => document.getElementById('sheet').classList.remove('min'));
+  await page.click('#view button[data-v="national"]');
+  await idle(page);
+  const standard = await texture(page, 'avebury-topo-standard.png');
+  await page.click('#view button[data-v="combined"]');
+  await page.evaluate(() => window.LM.map.jumpTo({ zoom: 15 }));
+  await idle(page);
+  const combined = await texture(page, 'avebury-combined-z15.png');
+  await page.click('#lidarOn', { force: true });
+  await idle(page);
+  const bare = await texture(page, 'avebury-bare.png');
+  await page.click('#lidarOn', { force: true });
+  assert.ok(standard > bare + 3 && combined > bare + 3,
+    `standard ${standard.toFixed(1)}, combined ${combined.toFixed(1)}, base alone ${bare.toFixed(1)}`);
+
+  await setRange(page, '#ex', 2);
+  await page.waitForFunction(() => !window.LM.map.isMoving() && window.LM.map.getPitch() > 59);
+  await idle(page);
+  const raised = await texture(page, 'avebury-3d-2x.png');
+  assert.ok(raised > bare, `3D ${raised.toFixed(1)}`);
+  await page.close();
+
+  // Oxford has both heights and the vector base map: the shading lies over streets and buildings.
+  const ox = await openApp(env, { hash: '#15/51.752/-1.2577' });
+  await idle(ox.page);
+  const drawn = await ox.page.evaluate(() => ['osm-road', 'osm-building'].map((id) => window.LM.map.queryRenderedFeatures({ layers: [id] }).length));
+  assert.ok(drawn.every((n) => n > 0), JSON.stringify(drawn));
+  const shaded = await shot(ox.page, 'oxford-topo-standard.png');
+  await ox.page.click('#view button[data-v="combined"]');
+  await idle(ox.page);
+  const oxCombined = await shot(ox.page, 'oxford-combined-z15.png');
+  await ox.page.click('#lidarOn', { force: true });
+  await idle(ox.page);
+  const oxBare = await shot(ox.page, 'oxford-bare.png');
+  const dStandard = await difference(shaded, oxBare);
+  const dCombined = await difference(oxCombined, oxBare);
+  assert.ok(dStandard > 5 && dCombined > 5, `standard ${dStandard.toFixed(1)}, combined ${dCombined.toFixed(1)} grey levels from the base alone`);
+  console.log(`screenshots in ${SHOTS}`);
+  await ox.page.close();
+});
