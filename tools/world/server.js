@@ -12,6 +12,7 @@ const { cspFor, loadProfile } = require('./csp');
 const { createFaults, applyFault } = require('./faults');
 
 const root = path.resolve(__dirname, '..', '..');
+const LOG_LIMIT = 20000;
 
 function loadServices() {
   const dir = path.join(__dirname, 'services');
@@ -95,6 +96,8 @@ async function start({ ephemeral = false, dist = path.join(root, 'dist'), host =
       const url = new URL(req.url, `http://${req.headers.host || host}`);
       req.service = key;
       world.log.push({ service: key, method: req.method, path: url.pathname, url: url.href });
+      // A long demo session asks for many thousands of tiles; tests read only recent entries.
+      if (world.log.length > LOG_LIMIT) world.log.splice(0, world.log.length - LOG_LIMIT / 2);
       try {
         if (key === 'page' && await control(req, res, url, world)) return;
         if (req.method === 'OPTIONS' && key !== 'page') {
