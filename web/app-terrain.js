@@ -52,14 +52,14 @@
   }
 
   // What the 3D step does to the map. terrain: the map's terrain ({ exaggeration }) or
-  // null; easing: the map is in a camera animation (a featured-site flight), which a
-  // tilt would cut short; the flight's own end applies again and tilts then.
-  function terrainPlan(e, terrain, pitch, easing) {
+  // null; moving: the camera is moving (a featured-site flight, a search flight), which
+  // a tilt would cut short; a featured flight's own end applies again and tilts then.
+  function terrainPlan(e, terrain, pitch, moving) {
     const on = e > 0;
     return {
       set: on && (!terrain || terrain.exaggeration !== e),
       remove: !on && Boolean(terrain),
-      tilt: on && pitch < TILT_BELOW && !easing,
+      tilt: on && pitch < TILT_BELOW && !moving,
     };
   }
 
@@ -125,7 +125,7 @@
     refreshExaggeration();
     const e = currentExaggeration();
     const terrain = typeof map.getTerrain === 'function' ? map.getTerrain() : null;
-    const plan = terrainPlan(e, terrain, map.getPitch(), typeof map.isEasing === 'function' && map.isEasing());
+    const plan = terrainPlan(e, terrain, map.getPitch(), map.isMoving());
     if (plan.set && map.getSource('dem-mt')) map.setTerrain({ source: 'dem-mt', exaggeration: e });
     if (plan.remove) map.setTerrain(null);
     if (plan.tilt) map.easeTo({ pitch: TILT_TO, duration: TILT_MS });

@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const sharp = require('sharp');
-const { launch, openApp } = require('./lib/harness');
+const { launch, openApp, mapReady, PAGE } = require('./lib/harness');
 
 let env;
 test.before(async () => { env = await launch(); });
@@ -285,4 +285,92 @@ test('screenshots at Avebury (featured site) and Oxford: Standard, Combined at 1
   assert.ok(dStandard > 5 && dCombined > 5, `standard ${dStandard.toFixed(1)}, combined ${dCombined.toFixed(1)} grey levels from the base alone`);
   console.log(`screenshots in ${SHOTS}`);
   await ox.page.close();
+});
+
+// The engagement prompts as a recorder; the page's own script, if loaded, cannot replace it.
+const RECORDER = () => {
+  const calls = { usAt: [], reveal: [], error: 0 };
+  const rec = {
+    calls,
+    usAt(lon, lat) { calls.usAt.push([lon, lat]); return lon < -60; },
+    reveal(own) { calls.reveal.push(own); },
+    error() { calls.error += 1; },
+  };
+  Object.defineProperty(window, 'LMEngagement', { configurable: true, get: () => rec, set: () => {} });
+};
+
+test('reveal signals: a view change and a featured flight reveal once loaded; the US notice takes its moment; map errors', async () => {
+  const page = await env.context.newPage();
+  await page.addInitScript(RECORDER);
+  await page.goto(`${PAGE}#14/51.43/-1.85`);
+  await mapReady(page);
+  await idle(page);
+  const calls = () => page.evaluate(() => JSON.parse(JSON.stringify(window.LMEngagement.calls)));
+  await page.waitForFunction(() => window.LMEngagement.calls.usAt.length > 0);
+  assert.deepEqual((await calls()).reveal, []);
+
+  await page.click('#view button[data-v="detail"]');
+  await page.waitForFunction(() => window.LMEngagement.calls.reveal.length === 1, null, { timeout: 15000 });
+  assert.deepEqual((await calls()).reveal, [true]);
+
+  const land = async (key) => {
+    await page.evaluate(() => { window.__landed = false; window.LM.map.once('moveend', () => { window.__landed = true; }); });
+    await page.click(`#sheet [data-go="${key}"]`, { force: true });
+    await page.waitForFunction(() => window.__landed, null, { timeout: 10000 });
+    await idle(page);
+  };
+  await land('savernake');
+  await page.waitForFunction(() => window.LMEngagement.calls.reveal.length === 2, null, { timeout: 15000 });
+  assert.deepEqual((await calls()).reveal, [true, false]);
+
+  // Over the United States the notice answers yes, and the reveal waits.
+  await land('serpent');
+  const c = await calls();
+  assert.deepEqual(c.reveal, [true, false]);
+  assert.ok(c.usAt.some(([lon, lat]) => Math.abs(lon + 83.4302) < 1e-3 && Math.abs(lat - 39.0253) < 1e-3));
+
+  await page.evaluate(() => {
+    const abort = new Error('aborted');
+    abort.name = 'AbortError';
+    window.LM.map.fire('error', { error: abort });
+    window.LM.map.fire('error', { error: new Error('tile failed') });
+  });
+  assert.equal((await calls()).error, 1);
+  await page.close();
+});
+
+test('a selected high-detail terrain hides the default shading and shows its note; a view button resets it', async () => {
+  const { page } = await openApp(env, { hash: '#14/51.43/-1.85' });
+  await page.evaluate(() => {
+    const hd = { selected: true, synced: [], resets: 0 };
+    window.LMApp.highDetail = {
+      active: () => hd.selected, sync: (on, opacity) => hd.synced.push([on, opacity]), reset: () => { hd.selected = false; hd.resets += 1; },
+    };
+    window.__hd = hd;
+    window.LMApp.viewState.apply();
+  });
+  let s = await lidar(page);
+  assert.deepEqual([s.national.vis, s.hillshade.vis, s.note], ['none', 'none', 'Optional terrain selected. Default 1 m views are unchanged.']);
+  await page.click('#view button[data-v="hillshade"]');
+  s = await lidar(page);
+  assert.deepEqual([s.national.vis, s.hillshade.vis], ['visible', 'visible']);
+  assert.match(s.note, /^Classic low-sun shading/);
+  const hd = await page.evaluate(() => window.__hd);
+  assert.equal(hd.resets, 1);
+  assert.deepEqual(hd.synced.at(-1), [true, 0.85]);
+  await page.close();
+});
+
+test('a featured flight in 3D lands at the site and then tilts to 60', async () => {
+  const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });
+  await setRange(page, '#ex', 2);
+  await page.waitForFunction(() => !window.LM.map.isMoving() && window.LM.map.getPitch() > 59);
+  await page.evaluate(() => window.LM.map.jumpTo({ pitch: 0 }));
+  await page.evaluate(() => { window.__landed = false; window.LM.map.once('moveend', () => { window.__landed = true; }); });
+  await page.click('#sheet [data-go="wharram"]');
+  await page.waitForFunction(() => window.__landed, null, { timeout: 10000 });
+  await page.waitForFunction(() => !window.LM.map.isMoving() && window.LM.map.getPitch() > 59, null, { timeout: 5000 });
+  const at = await page.evaluate(() => { const c = window.LM.map.getCenter(); return [+c.lng.toFixed(3), +c.lat.toFixed(3), +window.LM.map.getZoom().toFixed(1)]; });
+  assert.deepEqual(at, [-0.691, 54.07, 16.3]);
+  await page.close();
 });

@@ -15,7 +15,7 @@ test('exaggeration from the slider: 0 to 4, unreadable or negative is off', () =
 
 test('3D step: terrain set on a change, removed at 0, the map tilted to 60 below 30 degrees', () => {
   const cases = [
-    // e, terrain, pitch, easing -> set, remove, tilt
+    // e, terrain, pitch, moving -> set, remove, tilt
     [1.5, null, 0, false, { set: true, remove: false, tilt: true }],
     [1.5, { exaggeration: 1.5 }, 45, false, { set: false, remove: false, tilt: false }],
     [2, { exaggeration: 1.5 }, 10, false, { set: true, remove: false, tilt: true }],
@@ -23,11 +23,11 @@ test('3D step: terrain set on a change, removed at 0, the map tilted to 60 below
     [2, { exaggeration: 2 }, 30, false, { set: false, remove: false, tilt: false }],
     [0, { exaggeration: 1.5 }, 60, false, { set: false, remove: true, tilt: false }],
     [0, null, 0, false, { set: false, remove: false, tilt: false }],
-    // A featured-site flight in progress is not cut short; its end applies again.
+    // A camera flight in progress is not cut short; a featured flight's end applies again.
     [2, { exaggeration: 2 }, 0, true, { set: false, remove: false, tilt: false }],
   ];
-  for (const [e, terrain, pitch, easing, want] of cases) {
-    assert.deepEqual(T.terrainPlan(e, terrain, pitch, easing), want, JSON.stringify([e, terrain, pitch, easing]));
+  for (const [e, terrain, pitch, moving, want] of cases) {
+    assert.deepEqual(T.terrainPlan(e, terrain, pitch, moving), want, JSON.stringify([e, terrain, pitch, moving]));
   }
 });
 
