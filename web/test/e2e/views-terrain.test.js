@@ -209,9 +209,22 @@ test('featured sites: Wharram Percy selects Detail at 16.3, Mesa Verde selects S
   await page.close();
 });
 
-test('location: the geolocate control on a secure page; elsewhere the https hint', async () => {
+test('location: the geolocate control on a secure page records each fix; elsewhere the https hint', async () => {
   const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });
-  assert.equal(await page.locator('.maplibregl-ctrl-geolocate:not([data-lm-own])').count(), 1);
+  const control = page.locator('.maplibregl-ctrl-geolocate:not([data-lm-own])');
+  assert.equal(await control.count(), 1);
+  // A fix is remembered and checked against the protected sites, without its accuracy.
+  await env.context.grantPermissions(['geolocation'], { origin: 'http://127.0.0.1:47800' });
+  await env.context.setGeolocation({ latitude: 51.4285, longitude: -1.8542, accuracy: 12 });
+  await page.evaluate(() => { window.__checks = []; window.LMSafety = { checkProtected: (...a) => window.__checks.push(a) }; });
+  const before = Date.now();
+  await control.click();
+  await page.waitForFunction(() => window.LM.lastFix, null, { timeout: 10000 });
+  const got = await page.evaluate(() => ({ fix: window.LM.lastFix, checks: window.__checks }));
+  assert.deepEqual({ lon: got.fix.lon, lat: got.fix.lat, accuracy: got.fix.accuracy }, { lon: -1.8542, lat: 51.4285, accuracy: 12 });
+  assert.ok(got.fix.t >= before - 1000 && got.fix.t <= Date.now() + 1000);
+  assert.deepEqual(got.checks[0], [-1.8542, 51.4285]);
+  await env.context.clearPermissions();
   await page.close();
 
   const ctx = await env.browser.newContext();
