@@ -387,3 +387,28 @@ test('a featured flight in 3D lands at the site and then tilts to 60', async () 
   assert.deepEqual(at, [-0.691, 54.07, 16.3]);
   await page.close();
 });
+
+test('the protected-site demonstration flies to Maiden Castle, puts a demo dot there and runs the alert as a demo', async () => {
+  const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });
+  await page.evaluate(() => {
+    window.__safety = [];
+    window.LMSafety = {
+      checkProtected: (...a) => { window.__safety.push(['check', ...a]); return Promise.resolve(); },
+      demo: () => window.__safety.push(['demo']),
+    };
+    window.__landed = false;
+    window.LM.map.once('moveend', () => { window.__landed = true; });
+  });
+  await page.click('#demoAlert');
+  const dot = page.locator('.me-dot.demo');
+  assert.equal(await dot.getAttribute('title'), 'Demo position');
+  await page.waitForFunction(() => window.__landed, null, { timeout: 10000 });
+  await page.waitForFunction(() => window.__safety.length === 2);
+  const got = await page.evaluate(() => {
+    const m = window.LM.map;
+    const c = m.getCenter();
+    return { at: [+c.lng.toFixed(4), +c.lat.toFixed(4), +m.getZoom().toFixed(1)], calls: window.__safety, min: document.getElementById('sheet').classList.contains('min') };
+  });
+  assert.deepEqual(got, { at: [-2.4675, 50.6942, 15.8], calls: [['check', -2.4675, 50.6942], ['demo']], min: true });
+  await page.close();
+});
