@@ -56,7 +56,7 @@ var LMSearchMatch = (function () {
     return out;
   })();
 
-  function spec(key) {
+  function specific(key) {
     for (var i = 0; i < GENERIC.length; i++) {
       var p = GENERIC[i];
       if (key.length > p.length && key.lastIndexOf(p, 0) === 0) return key.slice(p.length);
@@ -85,7 +85,7 @@ var LMSearchMatch = (function () {
       names: names,
       keys: keys,
       ckeys: keys.map(function (k) { return k.replace(/ /g, ''); }),
-      specs: keys.map(function (k) { return settlement ? '' : spec(k); }),
+      specifics: keys.map(function (k) { return settlement ? '' : specific(k); }),
       kind: kind,
       src: src,
       lon: lon,
@@ -201,7 +201,7 @@ var LMSearchMatch = (function () {
     var ka = a.keys[0];
     var kb = b.keys[0];
     return ka === kb || b.keys.indexOf(ka) >= 0 || a.keys.indexOf(kb) >= 0 ||
-      (!!a.specs[0] && a.specs[0] === kb) || (!!b.specs[0] && b.specs[0] === ka);
+      (!!a.specifics[0] && a.specifics[0] === kb) || (!!b.specifics[0] && b.specifics[0] === ka);
   }
 
   function dupRadius(a, b) {
@@ -382,7 +382,7 @@ var LMSearchMatch = (function () {
   return {
     norm: norm,
     compact: compact,
-    spec: spec,
+    specific: specific,
     decode: decode,
     shardKey: shardKey,
     match: match,

@@ -137,7 +137,7 @@ var LMSearch = (function () {
             var level = 0;
             var which = 0;
             for (var j = 0; j < r.keys.length; j++) {
-              var l = M.match(r.keys[j], r.ckeys[j], v, cv, r.specs[j]);
+              var l = M.match(r.keys[j], r.ckeys[j], v, cv, r.specifics[j]);
               if (l > level) { level = l; which = j; }
             }
             if (!level && baseWords.length > 1) {

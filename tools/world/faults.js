@@ -1,13 +1,13 @@
 'use strict';
-// Per-request fault injection. A test registers a fault with a matcher and a spec; the
+// Per-request fault injection. A test registers a fault with a matcher and its answer; the
 // first live fault whose matcher accepts a request shapes the answer:
-//   status   answer this status at once (body: spec.body, headers: spec.headers)
+//   status   answer this status at once (body: fault.body, headers: fault.headers)
 //   delay    wait this many ms before answering (alone, or before any other fault)
 //   body     replace the service's body (status and headers kept)
 //   bad      'garbage' (same length, scrambled bytes) or 'truncate' (first half only)
-//   slow     send the service's body in pieces of spec.chunk bytes (default 1024),
+//   slow     send the service's body in pieces of fault.chunk bytes (default 1024),
 //            one piece every `slow` ms
-//   stall    send the headers and the first spec.stallAfter bytes (default half of the
+//   stall    send the headers and the first fault.stallAfter bytes (default half of the
 //            body), then never finish
 //   times    how many requests the fault applies to (default: all)
 // A matcher is a function of { service, method, path, url } or a record
@@ -27,8 +27,8 @@ function matches(matcher, info) {
 function createFaults() {
   const list = [];
   return {
-    add(matcher, spec) {
-      const entry = { matcher, spec: { ...spec }, left: spec && spec.times > 0 ? spec.times : Infinity, hits: 0 };
+    add(matcher, fault) {
+      const entry = { matcher, fault: { ...fault }, left: fault && fault.times > 0 ? fault.times : Infinity, hits: 0 };
       list.push(entry);
       return {
         get hits() { return entry.hits; },
@@ -40,7 +40,7 @@ function createFaults() {
         if (entry.left <= 0 || !matches(entry.matcher, info)) continue;
         entry.left -= 1;
         entry.hits += 1;
-        return entry.spec;
+        return entry.fault;
       }
       return null;
     },
@@ -68,8 +68,8 @@ function withoutLength(headers) {
 }
 
 // Rewires res so that the service's whole answer is collected and then delivered
-// according to the spec.
-function shapeResponse(res, spec) {
+// according to the fault.
+function shapeResponse(res, fault) {
   const realWriteHead = res.writeHead.bind(res);
   const realWrite = res.write.bind(res);
   const realEnd = res.end.bind(res);
@@ -94,25 +94,25 @@ function shapeResponse(res, spec) {
     return res;
   };
   async function deliver(body) {
-    if (spec.body !== undefined) body = Buffer.from(spec.body);
-    if (spec.bad === 'garbage') body = scramble(body);
-    else if (spec.bad === 'truncate') body = body.subarray(0, Math.floor(body.length / 2));
+    if (fault.body !== undefined) body = Buffer.from(fault.body);
+    if (fault.bad === 'garbage') body = scramble(body);
+    else if (fault.bad === 'truncate') body = body.subarray(0, Math.floor(body.length / 2));
     res.removeHeader('content-length');
     if (head) {
       if (head[1] !== undefined) realWriteHead(head[0], head[1], head[2]);
       else realWriteHead(head[0], head[2]);
     }
-    if (spec.stall) {
-      const n = spec.stallAfter != null ? spec.stallAfter : Math.floor(body.length / 2);
+    if (fault.stall) {
+      const n = fault.stallAfter != null ? fault.stallAfter : Math.floor(body.length / 2);
       realWrite(body.subarray(0, n));
       return;
     }
-    if (spec.slow > 0) {
-      const size = spec.chunk > 0 ? spec.chunk : 1024;
+    if (fault.slow > 0) {
+      const size = fault.chunk > 0 ? fault.chunk : 1024;
       for (let i = 0; i < body.length; i += size) {
         if (res.destroyed) return;
         realWrite(body.subarray(i, i + size));
-        await sleep(spec.slow);
+        await sleep(fault.slow);
       }
       realEnd();
       return;
@@ -121,20 +121,20 @@ function shapeResponse(res, spec) {
   }
 }
 
-// Applies the spec around one request. Returns true when the fault answered by itself.
-async function applyFault(spec, res) {
-  if (spec.delay > 0) await sleep(spec.delay);
-  if (spec.status) {
-    res.writeHead(spec.status, {
+// Applies the fault around one request. Returns true when the fault answered by itself.
+async function applyFault(fault, res) {
+  if (fault.delay > 0) await sleep(fault.delay);
+  if (fault.status) {
+    res.writeHead(fault.status, {
       'Content-Type': 'application/json',
       'Access-Control-Allow-Origin': '*',
       'Access-Control-Expose-Headers': '*',
-      ...(spec.headers || {}),
+      ...(fault.headers || {}),
     });
-    res.end(spec.body !== undefined ? spec.body : '');
+    res.end(fault.body !== undefined ? fault.body : '');
     return true;
   }
-  if (spec.body !== undefined || spec.bad || spec.slow || spec.stall) shapeResponse(res, spec);
+  if (fault.body !== undefined || fault.bad || fault.slow || fault.stall) shapeResponse(res, fault);
   return false;
 }
 

@@ -51,8 +51,8 @@ async function control(req, res, url, world) {
     return true;
   }
   if (url.pathname === '/__world/fault' && req.method === 'POST') {
-    const { matcher = {}, spec = {} } = JSON.parse(String(await readBody(req)) || '{}');
-    world.fault(matcher, spec);
+    const { matcher = {}, fault = {} } = JSON.parse(String(await readBody(req)) || '{}');
+    world.fault(matcher, fault);
     res.writeHead(204); res.end();
     return true;
   }
@@ -83,7 +83,7 @@ async function start({ ephemeral = false, dist = path.join(root, 'dist'), host =
     website: profile.identity.website,
     origins: {},
     log: [],
-    fault: (matcher, spec) => faults.add(matcher, spec),
+    fault: (matcher, fault) => faults.add(matcher, fault),
     clearFaults: () => faults.clear(),
     url: (key, p = '/') => world.origins[key] + p,
   };
@@ -104,8 +104,8 @@ async function start({ ephemeral = false, dist = path.join(root, 'dist'), host =
           res.writeHead(204, CORS); res.end();
           return;
         }
-        const spec = faults.take({ service: key, method: req.method, path: url.pathname, url });
-        if (spec && await applyFault(spec, res)) return;
+        const fault = faults.take({ service: key, method: req.method, path: url.pathname, url });
+        if (fault && await applyFault(fault, res)) return;
         for (const service of services) {
           if (await service.handle(req, res, url, view)) return;
         }

@@ -53,22 +53,22 @@ test('the raster stand-in answers PNG tiles and refuses addresses outside the gr
 test('faults shape single answers', async (t) => {
   const full = (await (await fetch(world.url('ea', '/raster/1/0/0.png'))).arrayBuffer()).byteLength;
   const cases = [
-    { spec: { status: 429, body: '{"code":"quota_minute"}', headers: { 'Retry-After': '30' } },
+    { fault: { status: 429, body: '{"code":"quota_minute"}', headers: { 'Retry-After': '30' } },
       check: async (res) => {
         assert.equal(res.status, 429);
         assert.equal(res.headers.get('retry-after'), '30');
         assert.equal((await res.json()).code, 'quota_minute');
       } },
-    { spec: { body: 'not a png' }, check: async (res) => assert.equal(await res.text(), 'not a png') },
-    { spec: { bad: 'truncate' }, check: async (res) => assert.equal((await res.arrayBuffer()).byteLength, Math.floor(full / 2)) },
-    { spec: { bad: 'garbage' }, check: async (res) => {
+    { fault: { body: 'not a png' }, check: async (res) => assert.equal(await res.text(), 'not a png') },
+    { fault: { bad: 'truncate' }, check: async (res) => assert.equal((await res.arrayBuffer()).byteLength, Math.floor(full / 2)) },
+    { fault: { bad: 'garbage' }, check: async (res) => {
       const buf = Buffer.from(await res.arrayBuffer());
       assert.notEqual(buf.subarray(1, 4).toString(), 'PNG');
     } },
   ];
-  for (const { spec, check } of cases) {
-    await t.test(JSON.stringify(spec), async () => {
-      const handle = world.fault({ service: 'ea', path: '/raster/' }, { ...spec, times: 1 });
+  for (const { fault, check } of cases) {
+    await t.test(JSON.stringify(fault), async () => {
+      const handle = world.fault({ service: 'ea', path: '/raster/' }, { ...fault, times: 1 });
       await check(await fetch(world.url('ea', '/raster/1/0/0.png')));
       assert.equal(handle.hits, 1);
       assert.equal((await fetch(world.url('ea', '/raster/1/0/0.png'))).status, 200, 'times: 1 applies once');
@@ -96,7 +96,7 @@ test('a delayed, slow or stalled answer arrives late or never', async () => {
 test('the control endpoint adds and clears faults over HTTP', async () => {
   const add = await fetch(world.url('page', '/__world/fault'), {
     method: 'POST',
-    body: JSON.stringify({ matcher: { service: 'api', path: '/geocode' }, spec: { status: 503 } }),
+    body: JSON.stringify({ matcher: { service: 'api', path: '/geocode' }, fault: { status: 503 } }),
   });
   assert.equal(add.status, 204);
   assert.equal((await fetch(world.url('api', '/geocode?q=x'))).status, 503);

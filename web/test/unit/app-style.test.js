@@ -1,12 +1,12 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const spec = require('@maplibre/maplibre-gl-style-spec');
+const styleKit = require('@maplibre/maplibre-gl-style-spec');
 const L = require('../../app-style.js');
 const S = require('../../app-sources.js');
 
 function evaluate(expression, property, group, zoom, properties) {
-  const parsed = spec.createPropertyExpression(expression, property, spec.latest[group][property]);
+  const parsed = styleKit.createPropertyExpression(expression, property, styleKit.latest[group][property]);
   assert.equal(parsed.result, 'success', JSON.stringify(parsed.value));
   return parsed.value.evaluate({ zoom }, { type: 2, properties });
 }
@@ -47,21 +47,21 @@ test('labels prefer the English name', () => {
 test('base layer colours by class', () => {
   const layer = (id) => L.baseLayers().find((l) => l.id === id);
   const colour = (id, prop, cls, zoom = 14) => evaluate(layer(id).paint[prop], prop, `paint_${layer(id).type}`, zoom, { class: cls }).toString();
-  assert.equal(colour('osm-landcover', 'fill-color', 'wood'), spec.Color.parse('#c8d7bb').toString());
-  assert.equal(colour('osm-landcover', 'fill-color', 'farmland'), spec.Color.parse('#e6e7d7').toString());
-  assert.equal(colour('osm-landuse', 'fill-color', 'retail'), spec.Color.parse('#e0d9d6').toString());
-  assert.equal(colour('osm-landuse', 'fill-color', 'school'), spec.Color.parse('rgba(0,0,0,0)').toString());
-  assert.equal(colour('osm-road', 'line-color', 'trunk'), spec.Color.parse('#f1b46e').toString());
-  assert.equal(colour('osm-road', 'line-color', 'minor'), spec.Color.parse('#ffffff').toString());
-  assert.equal(colour('osm-path', 'line-color', 'track'), spec.Color.parse('#93744f').toString());
-  assert.equal(colour('osm-path', 'line-color', 'path'), spec.Color.parse('#b0503a').toString());
+  assert.equal(colour('osm-landcover', 'fill-color', 'wood'), styleKit.Color.parse('#c8d7bb').toString());
+  assert.equal(colour('osm-landcover', 'fill-color', 'farmland'), styleKit.Color.parse('#e6e7d7').toString());
+  assert.equal(colour('osm-landuse', 'fill-color', 'retail'), styleKit.Color.parse('#e0d9d6').toString());
+  assert.equal(colour('osm-landuse', 'fill-color', 'school'), styleKit.Color.parse('rgba(0,0,0,0)').toString());
+  assert.equal(colour('osm-road', 'line-color', 'trunk'), styleKit.Color.parse('#f1b46e').toString());
+  assert.equal(colour('osm-road', 'line-color', 'minor'), styleKit.Color.parse('#ffffff').toString());
+  assert.equal(colour('osm-path', 'line-color', 'track'), styleKit.Color.parse('#93744f').toString());
+  assert.equal(colour('osm-path', 'line-color', 'path'), styleKit.Color.parse('#b0503a').toString());
   const river = evaluate(layer('osm-waterway').paint['line-width'], 'line-width', 'paint_line', 17, { class: 'river' });
   const stream = evaluate(layer('osm-waterway').paint['line-width'], 'line-width', 'paint_line', 10, { class: 'stream' });
   assert.deepEqual([river, stream], [6, 0.4]);
 });
 
 test('road and path filters pick the right classes', () => {
-  const filter = (id) => spec.featureFilter(L.baseLayers().concat(L.hybridLayers()).find((l) => l.id === id).filter, `layers.${id}.filter`);
+  const filter = (id) => styleKit.featureFilter(L.baseLayers().concat(L.hybridLayers()).find((l) => l.id === id).filter, `layers.${id}.filter`);
   const on = (id, cls) => filter(id).filter({ zoom: 14 }, { type: 2, properties: { class: cls } });
   for (const cls of L.ROAD_CLASSES) assert.ok(on('osm-road', cls) && on('hy-road', cls), cls);
   for (const cls of ['path', 'track', 'rail']) assert.ok(!on('osm-road', cls), cls);
@@ -152,7 +152,7 @@ test('full layer order at creation, and a valid style', () => {
   assert.deepEqual(Object.keys(style.sources).slice(0, 3), ['ofm', 'sat', 'ea']);
   assert.deepEqual(Object.keys(style.sources).slice(-2), ['sm', 'dem-mt']);
   assert.equal(style.glyphs, 'http://127.0.0.1:47800/vendor/fonts/{fontstack}/{range}.pbf');
-  assert.deepEqual(spec.validateStyleMin(style).map((e) => e.message), []);
+  assert.deepEqual(styleKit.validateStyleMin(style).map((e) => e.message), []);
 
   const noSat = L.composeLayers({ hasSat: false });
   assert.ok(!noSat.some((l) => l.id === 'sat'));

@@ -323,7 +323,7 @@ test('read-only members describe the languages', () => {
 });
 
 // A few elements, enough for apply's attribute walk and the write counting.
-function fakeDocument(spec) {
+function fakeDocument(rows) {
   const all = [];
   function element(attrs, text) {
     const el = {
@@ -345,7 +345,7 @@ function fakeDocument(spec) {
     return all.filter((e) => e !== root && e.hasAttribute(name));
   }
   const root = element({}, '');
-  const els = spec.map(([attrs, text]) => element(attrs, text));
+  const els = rows.map(([attrs, text]) => element(attrs, text));
   const html = { attrs: {}, setAttribute(n, v) { this.attrs[n] = v; } };
   const doc = {
     nodeType: 9, readyState: 'complete', documentElement: html,

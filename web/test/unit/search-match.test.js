@@ -39,12 +39,12 @@ test('normalisation examples', () => {
   assert.equal(M.compact("St. Mary's Church"), 'stmaryschurch');
 });
 
-test('generic first words give specs, one word only', () => {
-  for (const [key, spec] of [
+test('generic first words give specifics, one word only', () => {
+  for (const [key, specific] of [
     ['isle of wight', 'wight'], ['river thames', 'thames'], ['plateau des glieres', 'glieres'],
     ['the wash', 'wash'], ['burgruine hohenfels', 'hohenfels'], ['river', ''], ['riverside', ''],
     ['the river test', 'river test'], ['foret domaniale de compiegne', 'compiegne'], ['cadbury castle', ''],
-  ]) assert.equal(M.spec(key), spec, key);
+  ]) assert.equal(M.specific(key), specific, key);
 });
 
 test('decoding records', () => {
@@ -60,8 +60,8 @@ test('decoding records', () => {
   assert.deepEqual(swansea.keys, ['abertawe', 'swansea']);
   assert.equal(swansea.where, 'swansea wales uk');
   assert.equal(swansea.area, 'Swansea');
-  assert.deepEqual(swansea.specs, ['', ''], 'settlements have no specs');
-  assert.deepEqual(place('River Test|4|-1|0|2').specs, ['test']);
+  assert.deepEqual(swansea.specifics, ['', ''], 'settlements have no specifics');
+  assert.deepEqual(place('River Test|4|-1|0|2').specifics, ['test']);
   assert.equal(place('Nowhere|1|0|0|99').area, '', 'a missing area reads as empty');
   assert.equal(place('Bad|77|0|0|0'), null, 'an unknown kind is skipped');
   assert.equal(place('Short|1|0'), null);
@@ -79,7 +79,7 @@ test('match levels', () => {
     ['newcastle upon tyne', 'newcastleupontyne', 'new castle', 'newcastle', '', 2],
     ['bath', 'bath', 'bristol', 'bristol', '', 0],
   ];
-  for (const [key, ckey, q, cq, spec, level] of cases) assert.equal(M.match(key, ckey, q, cq, spec), level, `${key} / ${q}`);
+  for (const [key, ckey, q, cq, specific, level] of cases) assert.equal(M.match(key, ckey, q, cq, specific), level, `${key} / ${q}`);
   assert.equal(M.allWords('castle of maiden', ['maiden', 'cas']), true);
   assert.equal(M.allWords('maiden castle', ['maiden', 'fort']), false);
 });
