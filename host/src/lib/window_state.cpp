@@ -190,6 +190,32 @@ void put_string(std::string& out, std::string_view s) {
 
 }  // namespace
 
+bool meets_a_monitor(const Rect& window, const std::vector<Rect>& monitors) {
+  if (window.width <= 0 || window.height <= 0) return false;
+  // 64-bit sums: recorded coordinates come from a file and may be near the int range.
+  const auto right = static_cast<long long>(window.x) + window.width;
+  const auto bottom = static_cast<long long>(window.y) + window.height;
+  for (const Rect& m : monitors) {
+    const auto m_right = static_cast<long long>(m.x) + m.width;
+    const auto m_bottom = static_cast<long long>(m.y) + m.height;
+    if (window.x < m_right && m.x < right && window.y < m_bottom && m.y < bottom) return true;
+  }
+  return false;
+}
+
+std::optional<Point> position_to_restore(const WindowState& s, const std::vector<Rect>& monitors) {
+  if (!s.x || !s.y || s.maximized || s.fullscreen) return std::nullopt;
+  if (!meets_a_monitor({*s.x, *s.y, s.width, s.height}, monitors)) return std::nullopt;
+  return Point{*s.x, *s.y};
+}
+
+std::optional<Point> position_to_record(const WindowState& current, std::optional<Point> now,
+                                        const WindowState* before) {
+  if (now && !current.maximized && !current.fullscreen) return now;
+  if (before && before->x && before->y) return Point{*before->x, *before->y};
+  return std::nullopt;
+}
+
 WindowStates parse_window_states(std::string_view text) {
   WindowStates states;
   auto doc = Parser(text).document();

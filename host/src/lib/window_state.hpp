@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/result.hpp"
 
@@ -28,6 +29,35 @@ struct WindowState {
 };
 
 using WindowStates = std::map<std::string, WindowState>;
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Whether a window placed at `window` would show on at least one of `monitors`. A position
+// recorded on a monitor that has since gone (or a larger screen) lies off every monitor,
+// and restoring it would put the window where the user cannot reach it.
+bool meets_a_monitor(const Rect& window, const std::vector<Rect>& monitors);
+
+// The position to restore at start-up, if any: only for a window that opens as a normal
+// window (a maximised or full-screen one is placed by the window manager) and only where
+// its recorded rectangle meets a monitor.
+std::optional<Point> position_to_restore(const WindowState& s, const std::vector<Rect>& monitors);
+
+// The position to record at exit. A normal window records where it is (`now`, when the
+// display server can tell); a maximised or full-screen window, or one whose position
+// cannot be read, keeps the position recorded before, so it returns there next time.
+std::optional<Point> position_to_record(const WindowState& current, std::optional<Point> now,
+                                        const WindowState* before);
 
 // Windows whose record is malformed are left out; text that is not JSON gives no windows.
 WindowStates parse_window_states(std::string_view text);

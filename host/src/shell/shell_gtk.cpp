@@ -9,6 +9,7 @@
 #include "lib/window_state.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/shell.hpp"
+#include "shell/window_position.hpp"
 
 namespace lm::shell {
 
@@ -175,13 +176,17 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
 
 // ---- window state -----------------------------------------------------------------------
 
-WindowState capture_state(GtkWindow* window) {
+WindowState capture_state(GtkWindow* window, const WindowState* before) {
   WindowState s;
   gtk_window_get_default_size(window, &s.width, &s.height);
   s.maximized = gtk_window_is_maximized(window);
   s.fullscreen = gtk_window_is_fullscreen(window);
   s.decorated = gtk_window_get_decorated(window);
   s.visible = gtk_widget_get_visible(GTK_WIDGET(window));
+  if (auto at = position_to_record(s, read_window_position(window), before)) {
+    s.x = at->x;
+    s.y = at->y;
+  }
   return s;
 }
 
@@ -191,14 +196,19 @@ void restore_state(GtkWindow* window, const WindowSpec& spec, const WindowState&
   gtk_window_set_decorated(window, s.decorated);
   if (s.maximized) gtk_window_maximize(window);
   if (s.fullscreen) gtk_window_fullscreen(window);
-  // GTK 4 neither reports nor sets window positions, so x and y are never restored; and a
-  // window recorded as hidden is shown anyway, because the app has no other way back to it.
+  // The position comes back only where the display server allows it (X11) and only when
+  // it would put the window on a monitor. A window recorded as hidden is shown anyway,
+  // because the app has no other way back to it.
+  const auto monitors = monitor_rects(gtk_widget_get_display(GTK_WIDGET(window)));
+  if (auto at = position_to_restore(s, monitors)) place_window_when_mapped(window, *at);
 }
 
 gboolean on_close_request(GtkWindow* window, gpointer user_data) {
   auto* app = static_cast<App*>(user_data);
   auto states = read_window_states(app->state_file);
-  states[app->plan.spec.label] = capture_state(window);
+  const auto before = states.find(app->plan.spec.label);
+  states[app->plan.spec.label] =
+      capture_state(window, before != states.end() ? &before->second : nullptr);
   if (auto written = write_window_states(app->state_file, states); !written) {
     std::fprintf(stderr, "lynmere-maps: %s\n", written.error().c_str());
   }

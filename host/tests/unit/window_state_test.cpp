@@ -93,5 +93,81 @@ TEST(WindowStateParse, KeepsGoodWindowsAndDefaultsMissingFlags) {
   EXPECT_FALSE(s.fullscreen);
 }
 
+TEST(WindowStateParse, PositionIsOptionalBothWays) {
+  // A file written before positions were recorded reads as "no position".
+  const auto old = parse_window_states(R"({"main": {"width": 1000, "height": 700}})");
+  EXPECT_FALSE(old.at("main").x.has_value());
+  EXPECT_FALSE(old.at("main").y.has_value());
+  // Without a position the file names none; with one, both coordinates come back.
+  WindowStates without{{"main", {1000, 700, std::nullopt, std::nullopt, false, true, true, false}}};
+  const auto text = serialize_window_states(without);
+  EXPECT_EQ(text.find("\"x\""), std::string::npos) << text;
+  EXPECT_EQ(parse_window_states(text), without);
+  WindowStates with{{"main", {1000, 700, -1600, 0, false, true, true, false}}};
+  EXPECT_EQ(parse_window_states(serialize_window_states(with)), with);
+}
+
+struct MonitorCase {
+  const char* name;
+  Rect window;
+  bool meets;
+};
+void PrintTo(const MonitorCase& c, std::ostream* os) { *os << c.name; }
+class MeetsAMonitor : public ::testing::TestWithParam<MonitorCase> {};
+TEST_P(MeetsAMonitor, Decides) {
+  // Two side by side, the second one lower: 0..1920 x 0..1080 and 1920..3200 x 200..1224.
+  const std::vector<Rect> monitors{{0, 0, 1920, 1080}, {1920, 200, 1280, 1024}};
+  EXPECT_EQ(meets_a_monitor(GetParam().window, monitors), GetParam().meets) << GetParam().name;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeetsAMonitor,
+    ::testing::Values(MonitorCase{"inside the first", {100, 100, 1280, 860}, true},
+                      MonitorCase{"across both", {1500, 300, 1280, 860}, true},
+                      MonitorCase{"only its corner on screen", {-1270, -850, 1280, 860}, true},
+                      MonitorCase{"touching the left edge from outside", {-1280, 0, 1280, 860}, false},
+                      MonitorCase{"far right of everything", {5000, 100, 1280, 860}, false},
+                      MonitorCase{"in the gap above the second", {2000, -700, 800, 600}, false},
+                      MonitorCase{"far negative", {-100000, -100000, 1280, 860}, false},
+                      MonitorCase{"near the int range", {100000, 100000, 100000, 100000}, false},
+                      MonitorCase{"no size", {100, 100, 0, 0}, false}));
+
+TEST(WindowPosition, NothingMeetsWhenNoMonitorIsKnown) {
+  EXPECT_FALSE(meets_a_monitor({0, 0, 800, 600}, {}));
+}
+
+TEST(WindowPosition, RestoresOnlyANormalWindowOnScreen) {
+  const std::vector<Rect> screen{{0, 0, 1600, 1200}};
+  WindowState s{1000, 700, 200, 150, false, true, true, false};
+  EXPECT_EQ(position_to_restore(s, screen), (Point{200, 150}));
+  auto off = s;
+  off.x = 5000;
+  EXPECT_EQ(position_to_restore(off, screen), std::nullopt);
+  auto maximized = s;
+  maximized.maximized = true;
+  EXPECT_EQ(position_to_restore(maximized, screen), std::nullopt);
+  auto full = s;
+  full.fullscreen = true;
+  EXPECT_EQ(position_to_restore(full, screen), std::nullopt);
+  auto none = s;
+  none.x = none.y = std::nullopt;
+  EXPECT_EQ(position_to_restore(none, screen), std::nullopt);
+}
+
+TEST(WindowPosition, RecordsWhereANormalWindowIsElseKeepsTheOldPosition) {
+  const WindowState normal{1000, 700, std::nullopt, std::nullopt, false, true, true, false};
+  const WindowState before{1000, 700, 40, 50, false, true, true, false};
+  EXPECT_EQ(position_to_record(normal, Point{300, 200}, &before), (Point{300, 200}));
+  // Maximised: the position read is the monitor's corner, not where to return to.
+  auto maximized = normal;
+  maximized.maximized = true;
+  EXPECT_EQ(position_to_record(maximized, Point{0, 0}, &before), (Point{40, 50}));
+  auto full = normal;
+  full.fullscreen = true;
+  EXPECT_EQ(position_to_record(full, Point{0, 0}, nullptr), std::nullopt);
+  // No position from the display server (Wayland): the recorded one stays.
+  EXPECT_EQ(position_to_record(normal, std::nullopt, &before), (Point{40, 50}));
+  EXPECT_EQ(position_to_record(normal, std::nullopt, nullptr), std::nullopt);
+}
+
 }  // namespace
 }  // namespace lm

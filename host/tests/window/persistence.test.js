@@ -99,3 +99,50 @@ test('a maximised window comes back maximised', async (t) => {
   await until('the page maximised again', () => sizes().some((r) => r.w === big.w && r.h === big.h));
   await app.close();
 });
+
+test('the position comes back on X11; one off every monitor is ignored', async (t) => {
+  const session = await Session.start('position', { wm: true });
+  t.after(() => session.end());
+  // Where the window's content is on the display, frame or not.
+  const where = (app) => {
+    const info = session.x(['xwininfo', '-id', app.window]);
+    const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+    return { x: num('Absolute upper-left X'), y: num('Absolute upper-left Y') };
+  };
+  const near = (a, b) => Math.abs(a.x - b.x) <= 3 && Math.abs(a.y - b.y) <= 3;
+
+  let app = await session.launch();
+  const first = where(app);
+  session.x(['xdotool', 'windowmove', '--sync', app.window, '250', '180']);
+  const moved = await until('the window moved', () => {
+    const p = where(app);
+    return p.x !== first.x || p.y !== first.y ? p : null;
+  });
+  await sleep(200);
+  const before = where(app);
+  await app.close();
+  const saved = JSON.parse(fs.readFileSync(stateFile(session), 'utf8')).main;
+  assert.ok(Number.isInteger(saved.x) && Number.isInteger(saved.y), JSON.stringify(saved));
+  assert.ok(near({ x: saved.x, y: saved.y }, { x: 250, y: 180 }) || near({ x: saved.x, y: saved.y }, moved),
+    `recorded ${saved.x},${saved.y}`);
+
+  app = await session.launch();
+  const back = await until(`the window back near ${JSON.stringify(before)}`, () => {
+    const p = where(app);
+    return near(p, before) ? p : null;
+  }, 5000);
+  assert.ok(near(back, before));
+  await app.close();
+
+  // A position far off the 1600 x 1200 display: the window opens where it can be seen.
+  fs.writeFileSync(stateFile(session), JSON.stringify({ main: { width: 1000, height: 700, x: 5000, y: 4000 } }));
+  app = await session.launch();
+  await sleep(500);
+  // (Openbox alone would pull it back only far enough to show a corner.)
+  const seen = where(app);
+  assert.ok(seen.x >= 0 && seen.x + 1000 <= 1600 && seen.y >= 0 && seen.y + 700 <= 1200, `at ${JSON.stringify(seen)}`);
+  await app.close();
+  // Not placed, so it records where the window manager put it instead.
+  const after = JSON.parse(fs.readFileSync(stateFile(session), 'utf8')).main;
+  assert.ok(after.x < 1600 && after.y < 1200, JSON.stringify(after));
+});
