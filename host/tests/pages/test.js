@@ -144,6 +144,11 @@ const actions = {
     report('stored', { idb: await idb('readwrite', 'idb-kept-42') });
   },
   a: () => report('alive', { n: ++counter, path: location.pathname }),
+  // The app's language choice, stored in this origin, which the app's own page shares.
+  w: () => {
+    localStorage.setItem('lm.lang', 'cy');
+    report('language', { stored: localStorage.getItem('lm.lang') });
+  },
 };
 
 document.addEventListener('keydown', (e) => {

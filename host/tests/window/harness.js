@@ -106,8 +106,11 @@ class Session {
     this.x(['import', '-window', 'root', file]);
   }
 
-  async launch() {
-    const app = new App(this);
+  // options.host: another build of the host (default: the test build); options.env: more
+  // environment; options.reports: false for a host that prints no reports (a shipping
+  // build), so only its window is waited for.
+  async launch(options = {}) {
+    const app = new App(this, options);
     await app.start();
     return app;
   }
@@ -127,8 +130,9 @@ class Session {
 }
 
 class App {
-  constructor(session) {
+  constructor(session, options = {}) {
     this.session = session;
+    this.options = options;
     this.lines = [];
     this.waiters = [];
     this.exited = null;
@@ -136,7 +140,9 @@ class App {
 
   async start() {
     this.session.app = this;
-    this.proc = spawn(HOST, [], { env: this.session.env(), stdio: ['ignore', 'pipe', 'pipe'] });
+    const host = this.options.host || HOST;
+    const env = { ...this.session.env(), ...(this.options.env || {}) };
+    this.proc = spawn(host, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
     this.stderr = '';
     this.proc.stderr.on('data', (d) => { this.stderr += d; });
     readline.createInterface({ input: this.proc.stdout }).on('line', (line) => this.lines.push(line));
@@ -144,12 +150,13 @@ class App {
       this.exited = { code, signal };
       resolve(this.exited);
     }));
-    this.ready = await this.report('ready', 30000);
+    if (this.options.reports !== false) this.ready = await this.report('ready', 30000);
     this.window = await until('the window', () => {
+      if (this.exited) throw new Error(`host exited ${JSON.stringify(this.exited)}: ${this.stderr.slice(-2000)}`);
       try {
         return this.session.x(['xdotool', 'search', '--name', `^${TITLE}$`]).trim().split('\n')[0];
       } catch { return null; }
-    });
+    }, 30000);
   }
 
   // The value of the next title "<tag> <json>" after `from` (an index into the lines).

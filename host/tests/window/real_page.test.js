@@ -1,0 +1,100 @@
+'use strict';
+// The shipping host of the local profile (the real front end packed in) against the local
+// world: the page starts with the map and its panel, in English and, after the language
+// choice is stored, in Welsh. The screenshots are kept for people to look at.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { PNG } = require('pngjs');
+const { Session, until, sleep } = require('./harness.js');
+const { start } = require('../../../tools/world/server.js');
+
+const REAL_HOST = process.env.LM_REAL_HOST;
+const SHOTS = process.env.LM_SCREENSHOT_DIR;
+const PANEL = [0x14, 0x17, 0x1a];  // the side panel's background
+
+// The world's ports are fixed; a browser test or a demo may still hold them for a while.
+async function startWorld() {
+  const deadline = Date.now() + 60000;
+  for (;;) {
+    try {
+      return await start();
+    } catch (err) {
+      if (err.code !== 'EADDRINUSE' || Date.now() > deadline) throw err;
+      await sleep(500);
+    }
+  }
+}
+
+function geometry(session, window) {
+  const info = session.x(['xwininfo', '-id', window]);
+  const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
+  return { x: num('Absolute upper-left X'), y: num('Absolute upper-left Y'), w: num('Width'), h: num('Height') };
+}
+
+// Looks at a screenshot of the window: the panel card's background at the bottom left
+// (inside its padding, clear of the rounded corners) and the map to its right, which must
+// show more than a blank canvas.
+function look(file, g) {
+  const png = PNG.sync.read(fs.readFileSync(file));
+  const at = (x, y) => Array.from(png.data.subarray((y * png.width + x) * 4, (y * png.width + x) * 4 + 3));
+  const panelPoints = [[g.x + 18, g.y + g.h - 40], [g.x + 18, g.y + g.h - 200], [g.x + 340, g.y + g.h - 40]];
+  const panel = panelPoints.every(([x, y]) => at(x, y).every((v, i) => Math.abs(v - PANEL[i]) <= 2));
+  const shades = new Set();
+  for (let x = g.x + 420; x < g.x + g.w - 200; x += 23) {
+    for (let y = g.y + 80; y < g.y + g.h - 80; y += 19) shades.add(at(x, y).join(','));
+  }
+  // The panel's own pixels, to tell one language's panel from another's.
+  const panelPixels = [];
+  for (let y = g.y + Math.round(g.h * 0.35); y < g.y + g.h - 12; y += 2) {
+    for (let x = g.x + 12; x < g.x + 352; x += 2) panelPixels.push(at(x, y).join(','));
+  }
+  return { panel, mapShades: shades.size, panelPixels };
+}
+
+async function showPage(session, world, name) {
+  const from = world.log.length;
+  const app = await session.launch({ host: REAL_HOST, reports: false });
+  const g = geometry(session, app.window);
+  const file = path.join(SHOTS, `real-page-${name}.png`);
+  // Drawn when the panel is up and the map shows tiles; then a moment for the last tiles.
+  const seen = await until(`the ${name} page with its map and panel`, () => {
+    session.screenshot(file);
+    const v = look(file, g);
+    return v.panel && v.mapShades >= 12 ? v : null;
+  }, 30000, 500);
+  await sleep(1500);
+  session.screenshot(file);
+  const final = look(file, g);
+  const asked = world.log.slice(from);
+  await app.close();
+  return { ...final, first: seen, asked };
+}
+
+test('the real page in the real host: map and panel, in English and in Welsh', { skip: !REAL_HOST }, async (t) => {
+  fs.mkdirSync(SHOTS, { recursive: true });
+  const world = await startWorld();
+  t.after(() => world.close());
+  const session = await Session.start('real-page', { wm: true });
+  t.after(() => session.end());
+
+  const english = await showPage(session, world, 'en');
+  assert.ok(english.panel, 'the panel card at the bottom left');
+  assert.ok(english.mapShades >= 12, `the map shows ${english.mapShades} shades`);
+  // The map drew from the world: the base map's vector tiles and the LiDAR hillshade.
+  assert.ok(english.asked.some((r) => r.service === 'openfreemap' && r.path.endsWith('.pbf')), 'base map tiles');
+  assert.ok(english.asked.some((r) => r.service === 'ea'), 'LiDAR tiles');
+
+  // The language choice is stored by a test page in the same origin, as the app's own
+  // selector would store it; the shipping host then starts in Welsh.
+  const setter = await session.launch();
+  assert.deepEqual(await setter.act('w', 'language'), { stored: 'cy' });
+  await setter.close();
+
+  const welsh = await showPage(session, world, 'cy');
+  assert.ok(welsh.panel, 'the panel card at the bottom left');
+  assert.ok(welsh.mapShades >= 12, `the map shows ${welsh.mapShades} shades`);
+  const differ = welsh.panelPixels.filter((p, i) => p !== english.panelPixels[i]).length;
+  assert.ok(differ > 500, `the Welsh panel differs from the English one in ${differ} pixels`);
+});
