@@ -62,6 +62,7 @@
     var origin = apiOrigin(window.LYNMERE, window.location.origin);
     window.LMApi = Object.freeze({
       origin: origin,
+      apiOrigin: apiOrigin,
       paths: paths(origin),
       url: function (path, params) { return origin + path + query(params); },
       tileBudgetUntil: tileBudgetUntil,

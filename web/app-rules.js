@@ -90,16 +90,12 @@
     return name === 'AbortError' || /cancel/i.test(message) ? 'cancel' : 'fail';
   }
 
-  // Which enhanced areas are on. A build that is not production shows every area but
-  // Austria, which always needs its own switch; each later area needs the one before.
+  // Which enhanced areas are on: the source catalogue's rule (app-sources.js, loaded
+  // before this file), so the notes and the sources never disagree.
+  var sources = typeof window !== 'undefined' ? window.LMApp || {} : require('./app-sources.js');
+
   function areaSwitches(config) {
-    var c = config || {};
-    var prod = c.production === true;
-    var nlnz = !prod || c.proNlNz === true;
-    var ca = nlnz && (!prod || c.proCa === true);
-    var dk = ca && (!prod || c.proDk === true);
-    var at = dk && c.proAt === true;
-    return { nlnz: nlnz, ca: ca, dk: dk, at: at };
+    return sources.areaSwitches(config);
   }
 
   var AREA_KEYS = ['note.proOutside', 'foot.sources'];

@@ -48,10 +48,12 @@
     return out;
   }
 
-  // The API origin: the configured one, or the page's own origin when missing.
+  // The API origin is LMApi's rule (api.js, loaded before this file; node tests require it).
+  const apiRules = root.LMApi || (typeof module !== 'undefined' ? require('./api.js') : null);
+
   function apiOrigin(config, pageOrigin) {
-    if (config && typeof config.api === 'string' && config.api) return config.api.replace(/\/+$/, '');
-    return pageOrigin || (root.location && root.location.origin) || '';
+    const page = pageOrigin || (root.location && root.location.origin) || '';
+    return apiRules ? apiRules.apiOrigin(config, page) : page;
   }
 
   // ---- URL builders: values go in as they are; the catalogue's names need no escaping.

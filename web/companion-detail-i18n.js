@@ -226,21 +226,10 @@
     }
   };
 
-  function put(strings, prefix, keys, texts) {
-    for (var i = 0; i < keys.length; i++) {
-      if (texts && texts[i] !== undefined) strings[prefix + keys[i]] = texts[i];
-    }
-  }
-
-  var all = root.LM_I18N;
-  if (!all) return;
-  Object.keys(TEXTS).forEach(function (code) {
-    var cat = all[code];
-    if (!cat || !cat.strings) return;
-    var strings = cat.strings;
-    var rec = TEXTS[code];
-    put(strings, 'layers.', LAYERS_KEYS, rec.layers);
-    put(strings, 'off.', OFF_KEYS, rec.off);
-    compose(strings);
+  // i18n.js merges the tables into the catalogues, in this order, before it starts.
+  (root.LM_I18N_TABLES = root.LM_I18N_TABLES || []).push({
+    sections: { layers: LAYERS_KEYS, off: OFF_KEYS },
+    texts: TEXTS,
+    after: compose
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -358,21 +358,12 @@
     }
   };
 
-  function put(strings, prefix, keys, texts) {
-    for (var i = 0; i < keys.length; i++) {
-      if (texts && texts[i] !== undefined) strings[prefix + keys[i]] = texts[i];
+  // i18n.js merges the tables into the catalogues, in this order, before it starts.
+  (root.LM_I18N_TABLES = root.LM_I18N_TABLES || []).push({
+    sections: { history: HISTORY_KEYS, layers: LAYERS_KEYS },
+    texts: TEXTS,
+    after: function (strings, code) {
+      if (IMPRINT[code]) strings['history.imprint'] = IMPRINT[code];
     }
-  }
-
-  var all = root.LM_I18N;
-  if (!all) return;
-  Object.keys(TEXTS).forEach(function (code) {
-    var cat = all[code];
-    if (!cat || !cat.strings) return;
-    var strings = cat.strings;
-    var rec = TEXTS[code];
-    put(strings, 'history.', HISTORY_KEYS, rec.history);
-    put(strings, 'layers.', LAYERS_KEYS, rec.layers);
-    if (IMPRINT[code]) strings['history.imprint'] = IMPRINT[code];
   });
 })(typeof window !== 'undefined' ? window : globalThis);

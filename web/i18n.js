@@ -390,14 +390,39 @@
     return service;
   }
 
-  var api = { create: create, plural: plural, esc: esc, raw: raw, detect: detectFrom, LANGUAGES: LANGUAGES, NAMES: NAMES };
+  // The key tables (companion-i18n.js and the others) hold their texts per language as
+  // lists in the order of their key lists; each lands in the catalogues under
+  // "<section>.<key>", table by table in page order, and a table's own step runs last.
+  function mergeTables(catalogues, tables) {
+    (tables || []).forEach(function (table) {
+      Object.keys(table.texts).forEach(function (code) {
+        var cat = catalogues[code];
+        if (!cat || !cat.strings) return;
+        var rec = table.texts[code];
+        Object.keys(table.sections).forEach(function (section) {
+          var keys = table.sections[section];
+          var texts = rec[section];
+          for (var i = 0; i < keys.length; i++) {
+            if (texts && texts[i] !== undefined) cat.strings[section + '.' + keys[i]] = texts[i];
+          }
+        });
+        if (table.after) table.after(cat.strings, code);
+      });
+    });
+  }
+
+  var api = { create: create, plural: plural, esc: esc, raw: raw, detect: detectFrom, LANGUAGES: LANGUAGES, NAMES: NAMES, mergeTables: mergeTables };
 
   if (typeof root.document !== 'undefined' || root.LM_I18N) {
-    var storage = null;
+    var storage;
     try {
       storage = root.localStorage || null;
     } catch (e) {
       storage = null;
+    }
+    if (root.LM_I18N && root.LM_I18N_TABLES) {
+      mergeTables(root.LM_I18N, root.LM_I18N_TABLES);
+      root.LM_I18N_TABLES.length = 0;
     }
     root.LMI18n = create({
       catalogues: root.LM_I18N || (root.LM_I18N = {}),

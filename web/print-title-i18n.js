@@ -75,19 +75,9 @@
     }
   };
 
-  function put(strings, prefix, keys, texts) {
-    for (var i = 0; i < keys.length; i++) {
-      if (texts && texts[i] !== undefined) strings[prefix + keys[i]] = texts[i];
-    }
-  }
-
-  var all = root.LM_I18N;
-  if (!all) return;
-  Object.keys(TEXTS).forEach(function (code) {
-    var cat = all[code];
-    if (!cat || !cat.strings) return;
-    var strings = cat.strings;
-    var rec = TEXTS[code];
-    put(strings, 'print.', PRINT_KEYS, rec.print);
+  // i18n.js merges the tables into the catalogues, in this order, before it starts.
+  (root.LM_I18N_TABLES = root.LM_I18N_TABLES || []).push({
+    sections: { print: PRINT_KEYS },
+    texts: TEXTS
   });
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -26,8 +26,8 @@ const CROSSINGS = `
         yj = yi;
       }`;
 
-/** A ring set with a point test that uses per-ring boxes (country coverage). */
-function pointModule({ title, global, test, bbox, rings }) {
+/** The shared head of a ring-set module: the data and the opening of its point test. */
+function prologue({ title, global, test, bbox, rings }) {
   return `'use strict';
 // ${title}
 ${HEADER}
@@ -39,7 +39,12 @@ var ${test} = (function (data) {
   const west = data.bbox[0];
   const south = data.bbox[1];
   const east = data.bbox[2];
-  const north = data.bbox[3];
+  const north = data.bbox[3];`;
+}
+
+/** A ring set with a point test that uses per-ring boxes (country coverage). */
+function pointModule({ title, global, test, bbox, rings }) {
+  return `${prologue({ title, global, test, bbox, rings })}
   // Each ring's own box, once: a test then walks only the rings whose latitude band and
   // western reach can give an eastward crossing, which is most of its cost saved.
   const boxes = new Float64Array(rings.length * 4);
@@ -76,18 +81,7 @@ ${exportLine([global, test])}`;
 
 /** A border-zone ring set: called once per map move, so no ring boxes. */
 function borderModule({ title, global, test, bbox, rings }) {
-  return `'use strict';
-// ${title}
-${HEADER}
-var ${global} = {"bbox":${JSON.stringify(bbox)},"rings":[
-${ringLines(rings)}
-]};
-var ${test} = (function (data) {
-  const rings = data.rings;
-  const west = data.bbox[0];
-  const south = data.bbox[1];
-  const east = data.bbox[2];
-  const north = data.bbox[3];
+  return `${prologue({ title, global, test, bbox, rings })}
   return function ${test}(lon, lat) {
     if (!(lon > west && lon < east && lat > south && lat < north)) return false;
     let inside = false;

@@ -4,6 +4,7 @@
 // on the store fixture, so every page starts with an empty IndexedDB.
 const fs = require('node:fs');
 const path = require('node:path');
+const { before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 const { start } = require('../../../tools/world/server.js');
 
@@ -51,4 +52,20 @@ function seen(world, text) {
   return world.log.filter((e) => e.url.includes(text)).length;
 }
 
-module.exports = { ROOT, distReady, startWorld, launch, openFixture, seen };
+// One world and one browser for a test file: registers the file's before and after
+// hooks and returns { skip, world, browser } (the last two are set once before ran).
+function useWorld() {
+  const env = { skip: distReady() ? false : 'dist/ is not built (node web/build.js --profile local)', world: null, browser: null };
+  before(async () => {
+    if (env.skip) return;
+    env.world = await startWorld();
+    env.browser = await launch();
+  });
+  after(async () => {
+    if (env.browser) await env.browser.close();
+    if (env.world) await env.world.close();
+  });
+  return env;
+}
+
+module.exports = { ROOT, distReady, startWorld, launch, openFixture, seen, useWorld };

@@ -2,30 +2,19 @@
 // The tile store in headless Chromium (real IndexedDB, canvas, fetch) against the world:
 // gates, tidying, IGN's no-data answer, the timed request, the tile budget, over-zoom
 // from stored tiles and repair of dropped area tiles.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const H = require('./offline-harness.js');
 
-const skip = H.distReady() ? false : 'dist/ is not built (node web/build.js --profile local)';
-let world;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  world = await H.startWorld();
-  browser = await H.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (world) await world.close();
-});
+const env = H.useWorld();
+const { skip } = env;
 
 // A tile inside the France grid (Paris) and one outside it (London) at zoom 12.
 const PARIS = [12, 2075, 1409];
 const LONDON = [12, 2046, 1362];
 
 async function withPage(fn) {
-  const { context, page, errors } = await H.openFixture(browser, world, 'store.html');
+  const { context, page, errors } = await H.openFixture(env.browser, env.world, 'store.html');
   try {
     await fn(page, context);
   } finally {
@@ -35,7 +24,7 @@ async function withPage(fn) {
 }
 
 function tpl(service, p) {
-  return world.origins[service] + p;
+  return env.world.origins[service] + p;
 }
 
 test('a France tile outside the grid is empty without a request, online and offline', { skip }, async () => {
@@ -46,14 +35,14 @@ test('a France tile outside the grid is empty without a request, online and offl
     const load = (z, x, y) => page.evaluate((u) => FX.load(u), `lmc://fr-hd/${z}/${x}/${y}`);
     const out = await load(...LONDON);
     assert.deepEqual(out, { ok: true, bytes: [] });
-    assert.equal(H.seen(world, 't=france-gate'), 0);
+    assert.equal(H.seen(env.world, 't=france-gate'), 0);
     const inside = await load(...PARIS);
     assert.equal(inside.ok, true);
     assert.ok(inside.bytes.length > 100);
-    assert.equal(H.seen(world, 't=france-gate'), 1);
+    assert.equal(H.seen(env.world, 't=france-gate'), 1);
     await context.setOffline(true);
     assert.deepEqual(await load(...LONDON), { ok: true, bytes: [] });
-    assert.equal(H.seen(world, 't=france-gate'), 1);
+    assert.equal(H.seen(env.world, 't=france-gate'), 1);
   });
 });
 
@@ -92,7 +81,7 @@ test('Austria: a tile off the outline box is empty unasked; a border tile keeps 
       return { miss, inside, raw, px };
     }, template);
     assert.deepEqual(res.miss, { ok: true, bytes: [] });
-    assert.equal(H.seen(world, '/10/600/353.png?t=austria'), 0);
+    assert.equal(H.seen(env.world, '/10/600/353.png?t=austria'), 0);
     assert.equal(res.px.at[0][3], 255);
     assert.equal(res.px.at[1][3], 255);
     assert.equal(res.px.at[2][3], 0);
@@ -194,7 +183,7 @@ test('timed request: two silent attempts time out, a slow but steady body arrive
       return { timedOut, ign, steady: steady.ok && steady.bytes.length, took: performance.now() - t0, log: LMOffline.terrainAvailability() };
     }, [stalled, slow]);
     assert.deepEqual(res.timedOut.error, { message: 'Terrain request timed out after two attempts', code: 'TERRAIN_TIMEOUT', name: 'TimeoutError' });
-    assert.equal(H.seen(world, '/12/2040/1360.png?stall=1&t=timed'), 2);
+    assert.equal(H.seen(env.world, '/12/2040/1360.png?stall=1&t=timed'), 2);
     assert.equal(res.ign.error.code, 'TERRAIN_TIMEOUT');
     assert.deepEqual(res.log.map((e) => [e.source, e.state]), [['fr-hd', 'error']]);
     assert.ok(res.steady > 50000, `the slow tile arrived (${res.steady} bytes)`);
@@ -214,7 +203,7 @@ test('an aborted request fails as an abort and marks nothing', { skip }, async (
     assert.equal(res.got.error.name, 'AbortError');
     assert.deepEqual(res.log, []);
     assert.deepEqual(res.events, []);
-    assert.equal(H.seen(world, 't=abort'), 1, 'no second attempt after an abort');
+    assert.equal(H.seen(env.world, 't=abort'), 1, 'no second attempt after an abort');
   });
 });
 
@@ -257,8 +246,8 @@ test('budget: only quota answers count; in force, no request; two answers a minu
     }, [other, quota]);
     assert.equal(res.untouched, 0);
     assert.equal(res.blocked.error.message, 'offline: tile not saved');
-    assert.equal(H.seen(world, '/15/1/3?'), 0, 'no request while the budget is in force');
-    assert.equal(H.seen(world, '/15/1/4?'), 1, 'requests resume after the wait');
+    assert.equal(H.seen(env.world, '/15/1/3?'), 0, 'no request while the budget is in force');
+    assert.equal(H.seen(env.world, '/15/1/4?'), 1, 'requests resume after the wait');
     assert.equal(res.toasts, 1);
   });
 });
@@ -308,7 +297,7 @@ test('the base map template is learnt once, remembered, and missing offline', { 
     assert.ok(res.a > 100);
     assert.equal(res.b, true);
     assert.equal(res.saved, tiles);
-    assert.equal(H.seen(world, '/faults/tilejson'), 1, 'held for the page');
+    assert.equal(H.seen(env.world, '/faults/tilejson'), 1, 'held for the page');
     await context.setOffline(true);
     const off = await page.evaluate(() => FX.load('lmc://ofm/3/5/2'));
     assert.equal(off.error.message, 'offline: tile not saved');
@@ -337,7 +326,7 @@ test('tiles stored in an earlier page are served in a new one, offline', { skip 
       return FX.load('lmc://fx-keep/13/10/20');
     }, template);
     assert.deepEqual(got.bytes, raw);
-    assert.equal(H.seen(world, 't=reload'), 1, 'only the test fetched it');
+    assert.equal(H.seen(env.world, 't=reload'), 1, 'only the test fetched it');
   });
 });
 
@@ -380,7 +369,7 @@ function outlineProbe(z, x, y) {
 
 test('with the real Austria outline, a tile across the Czech border keeps only its Austrian part', { skip }, async () => {
   const probe = outlineProbe(10, 556, 352);
-  const { context, page } = await H.openFixture(browser, world, 'store-outlines.html');
+  const { context, page } = await H.openFixture(env.browser, env.world, 'store-outlines.html');
   try {
     const template = tpl('vienna', '/faults/tile/plain/{z}/{x}/{y}.png?t=real-austria');
     const res = await page.evaluate(async ([t, points]) => {
@@ -400,9 +389,9 @@ test('indexed sources: the index gates requests, 204 is "unavailable", no enlarg
   await withPage(async (page, context) => {
     const ok = tpl('usgsHistory', '/faults/tile/plain/{z}/{x}/{y}.png?t=indexed');
     const none = tpl('usgsHistory', '/faults/ign/broken/{z}/{x}/{y}?t=indexed-broken');
-    world.fault({ service: 'usgsHistory', path: '/faults/tile/plain/12/7/7.png' }, { status: 204, body: '' });
+    env.world.fault({ service: 'usgsHistory', path: '/faults/tile/plain/12/7/7.png' }, { status: 204, body: '' });
     const res = await page.evaluate(async ([t, b]) => {
-      const opts = { indexed: true, minzoom: 5, hasTile: (z, x, y) => x !== 9 };
+      const opts = { indexed: true, minzoom: 5, hasTile: (z, x) => x !== 9 };
       LMOffline.wrap('hist-1', t, true, null, false, opts);
       const gated = await FX.load('lmc://hist-1/12/9/9');
       const served = await FX.load('lmc://hist-1/12/8/8');
@@ -413,7 +402,7 @@ test('indexed sources: the index gates requests, 204 is "unavailable", no enlarg
       return { gated, served: served.ok && served.bytes.length > 0, noContent, broken };
     }, [ok, none]);
     assert.deepEqual(res.gated, { ok: true, bytes: [] });
-    assert.equal(H.seen(world, '/12/9/9.png?t=indexed'), 0);
+    assert.equal(H.seen(env.world, '/12/9/9.png?t=indexed'), 0);
     assert.equal(res.served, true);
     assert.equal(res.noContent.error.message, 'Indexed history tile unavailable');
     assert.equal(res.broken.error.message, 'hist-1 tile 500', 'the stored parent is not enlarged');

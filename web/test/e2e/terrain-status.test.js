@@ -1,30 +1,19 @@
 'use strict';
 // The terrain status banner over a real map whose IGN layers load through lmc:// from
 // the world's IGN faults.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const H = require('./offline-harness.js');
 
-const skip = H.distReady() ? false : 'dist/ is not built (node web/build.js --profile local)';
-let world;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  world = await H.startWorld();
-  browser = await H.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (world) await world.close();
-});
+const env = H.useWorld();
+const { skip } = env;
 
 const PARIS = { lon: 2.3785, lat: 48.8611 };
 
 async function open(params) {
-  const q = new URLSearchParams({ ign: world.origins.ign, lon: PARIS.lon, lat: PARIS.lat, ...params });
-  const got = await H.openFixture(browser, world, `terrain.html?${q}`);
+  const q = new URLSearchParams({ ign: env.world.origins.ign, lon: PARIS.lon, lat: PARIS.lat, ...params });
+  const got = await H.openFixture(env.browser, env.world, `terrain.html?${q}`);
   await got.page.waitForFunction(() => LM.map.loaded() && !LM.map.isMoving(), null, { timeout: 15000 });
   return got;
 }
@@ -99,7 +88,7 @@ test('tiles that later load clear the log and the banner', { skip }, async () =>
       LMOffline.wrap('fr-hd', ign + '/faults/ign/ok/{z}/{x}/{y}', true, null, false,
         { coverage: LMFranceCoverage.intersects, availability: 'ign-wmts', minzoom: 10 });
       src.setTiles(src.tiles.slice());
-    }, world.origins.ign);
+    }, env.world.origins.ign);
     await page.waitForFunction(() => document.getElementById('terrainStatus').hidden, null, { timeout: 10000 });
     assert.deepEqual(await page.evaluate(() => LMOffline.terrainAvailability().filter((e) => e.z === 15)), []);
   } finally {

@@ -2,28 +2,11 @@
 // Irish grid and UTM against PROJ's cs2cs with the same parameters.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
-const fs = require('node:fs');
 const C = require('../../search-coords.js');
+const { skip, WGS84, TOLERANCE_M, seeded, cs2cs } = require('./lib/cs2cs.js');
 
-const CS2CS = '/usr/bin/cs2cs';
-const skip = fs.existsSync(CS2CS) ? false : 'cs2cs (proj-bin) is not installed';
-const WGS84 = ['+proj=longlat', '+datum=WGS84'];
 const IRISH = ['+proj=tmerc', '+lat_0=53.5', '+lon_0=-8', '+k=1.000035', '+x_0=200000', '+y_0=250000',
   '+a=6377340.189', '+b=6356034.447938534', '+towgs84=482.53,-130.596,564.557,-1.042,-0.214,-0.631,8.15'];
-const TOLERANCE_M = 0.01;
-
-function seeded(seed) {
-  return () => {
-    seed = (seed * 16807) % 2147483647;
-    return seed / 2147483647;
-  };
-}
-
-function cs2cs(from, to, rows, format) {
-  const out = execFileSync(CS2CS, [...from, '+to', ...to, '-f', format], { input: rows.map((r) => r.join(' ')).join('\n') + '\n' });
-  return out.toString().trim().split('\n').map((l) => l.trim().split(/\s+/).slice(0, 2).map(Number));
-}
 
 function metres(lon1, lat1, lon2, lat2) {
   const dy = (lat1 - lat2) * 111320;

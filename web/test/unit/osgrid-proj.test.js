@@ -2,29 +2,12 @@
 // WGS 84 <-> British National Grid against PROJ's cs2cs with the same seven parameters.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
-const fs = require('node:fs');
 const OSGrid = require('../../osgrid.js');
+const { skip, WGS84, TOLERANCE_M, seeded, cs2cs } = require('./lib/cs2cs.js');
 
-const CS2CS = '/usr/bin/cs2cs';
-const skip = fs.existsSync(CS2CS) ? false : 'cs2cs (proj-bin) is not installed';
 // cs2cs takes the parameters from OSGB36 to WGS 84: the published ones reversed.
 const BNG = ['+proj=tmerc', '+lat_0=49', '+lon_0=-2', '+k=0.9996012717', '+x_0=400000', '+y_0=-100000',
   '+a=6377563.396', '+b=6356256.909', '+towgs84=446.448,-125.157,542.06,0.1502,0.247,0.8421,-20.4894'];
-const WGS84 = ['+proj=longlat', '+datum=WGS84'];
-const TOLERANCE_M = 0.01;
-
-function seeded(seed) {
-  return () => {
-    seed = (seed * 16807) % 2147483647;
-    return seed / 2147483647;
-  };
-}
-
-function cs2cs(from, to, rows, format) {
-  const out = execFileSync(CS2CS, [...from, '+to', ...to, '-f', format], { input: rows.map((r) => r.join(' ')).join('\n') + '\n' });
-  return out.toString().trim().split('\n').map((l) => l.trim().split(/\s+/).slice(0, 2).map(Number));
-}
 
 test('fromLonLat matches cs2cs within 1 cm on 300 random points over Great Britain', { skip }, () => {
   const rnd = seeded(20260101);
