@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export LM_SHARED=${LM_SHARED:-$(cd .. && pwd)/shared}
 
+echo "== lint"
+npx --no-install eslint .
+
 unit_dirs=()
 for d in web/test/unit data/test tools/world/test config/test; do [ -d "$d" ] && unit_dirs+=("$d"); done
 echo "== node unit tests"

@@ -60,7 +60,7 @@
       label();
       try { window.localStorage.setItem(FOLD_KEY, folded ? '1' : '0'); } catch (e) { /* storage refused: the state still holds */ }
     }
-    var stored = null;
+    var stored;
     try { stored = window.localStorage.getItem(FOLD_KEY); } catch (e) { stored = null; }
     setFolded(stored === '1');
     if (fold) fold.addEventListener('click', function () { setFolded(!folded); });

@@ -251,7 +251,7 @@
     const doc = root.document;
     if (!map || !doc) return;
     const hasSat = typeof root.SAT === 'string' && root.SAT !== '';
-    let stored = null;
+    let stored;
     try { stored = root.localStorage.getItem('lm.base'); } catch (e) { stored = null; }
     let chosen = startBase(stored, hasSat);
 

@@ -72,7 +72,7 @@
   window.LMPinHash = window.location.hash;
 
   // 5, 6. Start view and the map.
-  var storedView = null;
+  var storedView;
   try { storedView = window.localStorage.getItem('lm.view'); } catch (e) { storedView = null; }
   var start = R.startView(Boolean(window.location.hash && window.location.hash.length > 1), storedView);
   var style = composeStyle();

@@ -2,6 +2,7 @@
 // Tile requests of the tile store. Bodies are read in chunks so that a silent server
 // is noticed (the timed request) and so that a large error body is never read whole
 // when all we need to know is whether it is IGN's short no-data report.
+/* exported LMOfflineNet */
 var LMOfflineNet = (function () {
   const Rules = LMOfflineRules;
 

@@ -2,6 +2,7 @@
 // Pure decisions of the tile store: tile geometry, URL filling, IGN's no-data answer,
 // the tile budget, record content equality, pixel rules. No DOM, storage or timers here,
 // so every rule runs in node as well as in the page.
+/* exported LMOfflineRules */
 var LMOfflineRules = (function () {
   const R = 20037508.342789244;
   const LOG_LIMIT = 512;

@@ -3,6 +3,7 @@
 // owning areas, and the area records of saved offline areas. Every record update is one
 // read-write transaction that reads, decides and writes, so concurrent writers (an area
 // save, the map repairing a dropped tile) never lose each other's changes.
+/* exported LMOfflineStore */
 var LMOfflineStore = (function () {
   const Rules = LMOfflineRules;
   const DB_NAME = 'lm-tiles';

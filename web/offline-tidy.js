@@ -2,6 +2,7 @@
 // Serve-time tidying of national hillshade tiles (dark blank tiles, clipping to a
 // country outline, painted-white no-data areas) and enlargement of stored ancestors.
 // Tiles are stored as received, so one stored copy serves whichever rule applies.
+/* exported LMOfflineTidy */
 var LMOfflineTidy = (function () {
   const Rules = LMOfflineRules;
   const outlines = new Map();
@@ -68,12 +69,9 @@ var LMOfflineTidy = (function () {
   }
 
   async function encodePng(canvas) {
-    let blob = null;
-    if (typeof canvas.convertToBlob === 'function') {
-      blob = await canvas.convertToBlob({ type: 'image/png' });
-    } else {
-      blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-    }
+    const blob = typeof canvas.convertToBlob === 'function'
+      ? await canvas.convertToBlob({ type: 'image/png' })
+      : await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
     if (!blob || !blob.size) return null;
     return blob.arrayBuffer();
   }

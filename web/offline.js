@@ -16,6 +16,7 @@
 //                        │ no / failed                        dropped area tile)
 //                        ▼
 //        stored ancestor up to 4 zooms ─► enlarge ─► tile, else the request fails
+/* exported LMOffline */
 var LMOffline = (function () {
   const Rules = LMOfflineRules;
   const Store = LMOfflineStore;

@@ -3,6 +3,7 @@
 // The geodetic building blocks (ellipsoids, Helmert shifts, the Ordnance Survey's
 // Transverse Mercator series) are shared through OSGrid.geo, so the Irish grid reader
 // in search-coords.js uses exactly the same maths.
+/* exported OSGrid */
 var OSGrid = (function () {
   var RAD = Math.PI / 180;
   var ARCSEC = Math.PI / (180 * 3600);

@@ -7,6 +7,7 @@
 // its suggest order. plusCodeItems needs the place search with areas, which lives in
 // search.js, so the caller hands it in (options.placeSearch) rather than this file
 // reaching for a global that loads after it.
+/* exported LMCoords */
 var LMCoords = (function () {
   // In the page OSGrid is an earlier script's global; node tests load it as a module.
   var OSGrid = typeof globalThis.OSGrid !== 'undefined' ? globalThis.OSGrid

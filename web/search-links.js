@@ -5,6 +5,7 @@
 // link). intentItems and resolve turn intents into suggestion items; search.js exposes
 // them through LMSearch and hands in its own suggest and API call (ctx) because this
 // script runs before search.js defines LMSearch.
+/* exported LMLinks */
 var LMLinks = (function () {
   // In the page LMCoords is the previous script's global; node tests load it as a module.
   var Coords = typeof globalThis.LMCoords !== 'undefined' ? globalThis.LMCoords
@@ -568,7 +569,7 @@ var LMLinks = (function () {
     s = s.slice(0, 27);
     var sp = s.lastIndexOf(' ');
     if (sp > 15) s = s.slice(0, sp);
-    return s.replace(/[\s,;:(\[{-]+$/, '') + '\u2026';
+    return s.replace(/[\s,;:([{-]+$/, '') + '\u2026';
   }
 
   function km(a, b) {

@@ -2,6 +2,7 @@
 // The pure half of the search engine: the search-key normalisation, record decoding,
 // match levels, scores, approximate distance, duplicate rules and item texts. No
 // fetching, no page state; search.js owns those and exposes these as LMSearch members.
+/* exported LMSearchMatch */
 var LMSearchMatch = (function () {
   var LETTERS = {
     'ß': 'ss', 'æ': 'ae', 'œ': 'oe', 'ø': 'o', 'ł': 'l', 'đ': 'd', 'ð': 'd', 'þ': 'th',
@@ -265,7 +266,7 @@ var LMSearchMatch = (function () {
     var cut = text.slice(0, 27);
     var sp = cut.lastIndexOf(' ');
     if (sp >= 15) cut = cut.slice(0, sp);
-    return cut.replace(/[\s,;:(\-]+$/, '') + '\u2026';
+    return cut.replace(/[\s,;:(-]+$/, '') + '\u2026';
   }
 
   function kindKey(id) {

@@ -7,6 +7,7 @@
 // LMSearch.create(options) makes an engine with its own caches; options.fetch and
 // options.base stand in for the page's fetch and the asset origin in node tests, and
 // options.api for LYNMERE.api.
+/* exported LMSearch */
 var LMSearch = (function () {
   var M = typeof LMSearchMatch !== 'undefined' ? LMSearchMatch : require('./search-match.js');
 

@@ -3,6 +3,7 @@
 // that IGN reported as having no data (or that failed), say so, so that a hole in the
 // shading is not read as flat ground. It keeps no state: every redraw reads the tile
 // store's availability log afresh.
+/* exported LMTerrainStatus */
 var LMTerrainStatus = (function () {
   const STRINGS = {
     'en-GB': {

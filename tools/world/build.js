@@ -127,7 +127,7 @@ function tilemakerVersion() {
   try {
     return execFileSync('tilemaker', ['--help'], { encoding: 'utf8' }).split('\n')[0].trim();
   } catch (err) {
-    throw new Error(`tilemaker is not installed (scripts/setup.sh installs it): ${err.message}`);
+    throw new Error(`tilemaker is not installed (scripts/setup.sh installs it): ${err.message}`, { cause: err });
   }
 }
 
@@ -173,10 +173,10 @@ function withLock(fn) {
       break;
     } catch (err) {
       if (err.code !== 'EEXIST') throw err;
-      let age = 0;
+      let age;
       try { age = Date.now() - fs.statSync(lock).mtimeMs; } catch { continue; }
       if (age > 300000) { fs.rmSync(lock, { force: true }); continue; }
-      if (Date.now() > deadline) throw new Error(`another world build holds ${lock}`);
+      if (Date.now() > deadline) throw new Error(`another world build holds ${lock}`, { cause: err });
       sleep(250);
     }
   }

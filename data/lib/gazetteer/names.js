@@ -57,7 +57,7 @@ function usefulAlternates(name, alternates, max = 3) {
     if (first !== first.toUpperCase() || c.alt === c.alt.toUpperCase()) continue;
     if (c.key.includes(own) || own.includes(c.key)) continue;
     if (WRAPPER.test(c.alt) || ratio(c.key, own) < 0.5) continue;
-    if (c.alt.split(/[ \-]+/).some((w) => w.length >= 4 && ratio(compact(w), own) < 0.34)) continue;
+    if (c.alt.split(/[ -]+/).some((w) => w.length >= 4 && ratio(compact(w), own) < 0.34)) continue;
     if (latin.some((o) => o !== c && ratio(o.key, c.key) < 0.34)) continue;
     picked.push(c.alt);
   }

@@ -118,7 +118,7 @@ async function exportImage(res, key, s, url) {
   if (size.length !== 2 || !size.every((n) => Number.isInteger(n) && n > 0 && n <= MAX_SIZE)) return esriError(res, 'Invalid size');
   if (!['png', 'png32', 'png24', 'png8'].includes(q.get('format') || 'jpgpng')) return esriError(res, 'Unsupported format');
   if (q.get('f') !== 'image') return esriError(res, 'Only f=image is offered here');
-  let rule = null;
+  let rule;
   try { rule = JSON.parse(q.get('renderingRule') || 'null'); } catch { return esriError(res, 'Invalid renderingRule'); }
   if (!rule || !s.functions.includes(rule.rasterFunction)) return esriError(res, 'Raster function not found');
   return reply(res, key, box, size[0], size[1], 'png', s.look);

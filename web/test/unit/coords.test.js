@@ -229,6 +229,8 @@ test('Irish grid references', () => {
     assert.ok(it, text);
     assert.equal(it.zoom, zoom, text);
     assert.equal(it.title, text.trim().toUpperCase());
+    const km = { 1: '1m', 100: '100m', 1000: '1km', 10000: '10km' }[size];
+    assert.deepEqual(it.description[1], { key: `search.square${km}` }, text);
   }
   for (const text of ['E 12 34', 'I 12 34', 'K 12 34', 'P 12 34', 'U 12 34', 'Y 12 34', 'Z 12 34', 'O 123 45', 'O 123', 'O', 'O 123456 123456', 'SU 12 34']) {
     assert.equal(C.parseIrishGrid(text), null, text);
