@@ -1,30 +1,12 @@
 'use strict';
-// Pieces shared by the place and heritage gazetteer builds: the search-key
-// normalisation (kept identical to LMSearch.norm; a test compares the two), number
-// encoding, record strings, shard filing and the writing of a gazetteer folder.
+// Pieces shared by the place and heritage gazetteer builds: the search-key normalisation
+// (the search engine's), number encoding, record strings, shard filing and the writing of
+// a gazetteer folder.
 const fs = require('node:fs');
 const path = require('node:path');
 
-const LETTERS = {
-  'ß': 'ss', 'æ': 'ae', 'œ': 'oe', 'ø': 'o', 'ł': 'l', 'đ': 'd', 'ð': 'd', 'þ': 'th',
-  'ı': 'i', 'ħ': 'h', 'ŧ': 't', 'ŋ': 'n', 'ĸ': 'k', 'ŀ': 'l', 'ſ': 's',
-};
-const LETTER_RE = /[ßæœøłđðþıħŧŋĸŀſ]/g;
-
-function norm(text) {
-  return String(text == null ? '' : text)
-    .toLowerCase()
-    .replace(LETTER_RE, (c) => LETTERS[c])
-    .replace(/['\u2019\u2018`\u00b4\u02bc]/g, '')
-    .normalize('NFKD')
-    .replace(/[\u0300-\u036f]/g, '')
-    .replace(/[^a-z0-9]+/g, ' ')
-    .trim();
-}
-
-function compact(text) {
-  return norm(text).replace(/ /g, '');
-}
+// The search engine's own normalisation, so the keys written here are the keys it looks up.
+const { norm, compact } = require('../../../web/search-match.js');
 
 const b36 = (n) => Math.round(n).toString(36);
 const coord = (deg) => b36(deg * 10000);
