@@ -105,6 +105,27 @@ var LMOfflineTidy = (function () {
     return empty();
   }
 
+  // Decodes the bytes and answers what `paint(img, takeCanvas)` makes of them; the image
+  // and the canvas it takes are released afterwards. A failure other than an abort leaves
+  // the tile out, unless strict (then the caller hears of it).
+  async function onCanvas(bytes, signal, strict, paint) {
+    let img = null;
+    let canvas = null;
+    try {
+      checkAbort(signal);
+      img = await decode(bytes);
+      checkAbort(signal);
+      return await paint(img, (w, h) => (canvas = canvasOf(w, h)));
+    } catch (err) {
+      if (LMOfflineNet.isAbort(err) || strict) throw err;
+      leftOut('could not tidy');
+      return empty();
+    } finally {
+      if (img) img.release();
+      releaseCanvas(canvas);
+    }
+  }
+
   // strict: the source reports availability, so failures must reach the caller.
   async function tidy(bytes, src, z, x, y, signal, strict) {
     const clip = src.clip ? outline(src.clip) : null;
@@ -115,15 +136,10 @@ var LMOfflineTidy = (function () {
     const blank = Rules.blankApplies(src.blank, z);
     const knock = src.knock === 'paintedWhite';
     if ((!knock && !clip && !blank) || !bytes || bytes.byteLength === 0) return bytes;
-    let img = null;
-    let canvas = null;
-    try {
-      checkAbort(signal);
-      img = await decode(bytes);
-      checkAbort(signal);
+    return onCanvas(bytes, signal, strict, async (img, takeCanvas) => {
       const w = img.width;
       const h = img.height;
-      canvas = canvasOf(w, h);
+      const canvas = takeCanvas(w, h);
       const ctx = canvas.getContext('2d', { willReadFrequently: true });
       ctx.drawImage(img.source, 0, 0);
       let px = ctx.getImageData(0, 0, w, h);
@@ -142,14 +158,7 @@ var LMOfflineTidy = (function () {
       if (!changed) return bytes;
       const png = await encodePng(canvas);
       return png || encodeFailed(strict);
-    } catch (err) {
-      if (LMOfflineNet.isAbort(err) || strict) throw err;
-      leftOut('could not tidy');
-      return empty();
-    } finally {
-      if (img) img.release();
-      releaseCanvas(canvas);
-    }
+    });
   }
 
   // Serves tile (z, x, y) from the stored ancestor `levels` zooms up: tidied at its own
@@ -158,14 +167,9 @@ var LMOfflineTidy = (function () {
     const cut0 = Rules.ancestorCut(z, x, y, levels, 256);
     const tidied = await tidy(bytes, src, cut0.z, cut0.x, cut0.y, signal, strict);
     if (!tidied || tidied.byteLength === 0) return empty();
-    let img = null;
-    let canvas = null;
-    try {
-      checkAbort(signal);
-      img = await decode(tidied);
-      checkAbort(signal);
+    return onCanvas(tidied, signal, strict, async (img, takeCanvas) => {
       const cut = Rules.ancestorCut(z, x, y, levels, img.width);
-      canvas = canvasOf(256, 256);
+      const canvas = takeCanvas(256, 256);
       const ctx = canvas.getContext('2d');
       ctx.imageSmoothingEnabled = true;
       ctx.imageSmoothingQuality = 'high';
@@ -174,14 +178,7 @@ var LMOfflineTidy = (function () {
       if (clip) clipTo(ctx, clip.rings, z, x, y, 256, 256);
       const png = await encodePng(canvas);
       return png || encodeFailed(strict);
-    } catch (err) {
-      if (LMOfflineNet.isAbort(err) || strict) throw err;
-      leftOut('could not tidy');
-      return empty();
-    } finally {
-      if (img) img.release();
-      releaseCanvas(canvas);
-    }
+    });
   }
 
   // The check given to IGN sources that bring none of their own: the bytes are an image.

@@ -6,29 +6,13 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { before, after } = require('node:test');
 const { chromium } = require('playwright-core');
-const { start } = require('../../../tools/world/server.js');
+const { ARGS, startWorld } = require('./lib/harness.js');
 
 const ROOT = path.resolve(__dirname, '..', '..', '..');
-const ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  // WebGL for the map without a GPU: SwiftShader through ANGLE.
-  '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
 function distReady() {
   return ['offline.js', 'vendor/maplibre-gl.mjs', 'maplibre-loader.js', 'config.js']
     .every((f) => fs.existsSync(path.join(ROOT, 'dist', f)));
-}
-
-async function startWorld() {
-  const until = Date.now() + 180000;
-  for (;;) {
-    try {
-      return await start();
-    } catch (err) {
-      if (err.code !== 'EADDRINUSE' || Date.now() > until) throw err;
-      await new Promise((r) => setTimeout(r, 500));
-    }
-  }
 }
 
 // Playwright gives every launch a fresh temporary profile (its own user-data-dir).

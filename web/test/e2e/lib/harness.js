@@ -108,4 +108,4 @@ async function cspViolations(page) {
   return page.evaluate(() => window.__csp || []);
 }
 
-module.exports = { launch, openApp, mapReady, cspViolations, PAGE };
+module.exports = { launch, openApp, mapReady, cspViolations, PAGE, ARGS, startWorld };
