@@ -14,9 +14,10 @@ const REAL_HOST = process.env.LM_REAL_HOST;
 const SHOTS = process.env.LM_SCREENSHOT_DIR;
 const PANEL = [0x14, 0x17, 0x1a];  // the side panel's background
 
-// The world's ports are fixed; a browser test or a demo may still hold them for a while.
+// The world's ports are fixed; a browser test file or a demo may still hold them for a
+// while (in `make test` the browser tests run after ctest, so only a developer's own runs).
 async function startWorld() {
-  const deadline = Date.now() + 60000;
+  const deadline = Date.now() + 120000;
   for (;;) {
     try {
       return await start();
