@@ -4,8 +4,7 @@
 // OpenMapTiles base map at Oxford, and Terrarium heights for 3D.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const sharp = require('sharp');
-const { launch, openApp } = require('./lib/harness');
+const { launch, openApp, mapTexture: texture } = require('./lib/harness');
 
 let env;
 test.before(async () => { env = await launch(); });
@@ -16,16 +15,6 @@ const idle = (page) => page.evaluate(() => new Promise((resolve) => {
   if (m.loaded() && m.areTilesLoaded()) resolve();
   else m.once('idle', () => resolve());
 }));
-
-// Standard deviation of the grey level of the map right of the panel.
-async function texture(page) {
-  const png = await page.screenshot({ clip: { x: 420, y: 120, width: 760, height: 520 } });
-  const { data, info } = await sharp(png).greyscale().raw().toBuffer({ resolveWithObject: true });
-  let sum = 0; let sq = 0;
-  for (let i = 0; i < data.length; i += info.channels) { sum += data[i]; sq += data[i] * data[i]; }
-  const n = data.length / info.channels;
-  return Math.sqrt(sq / n - (sum / n) ** 2);
-}
 
 test('layers at creation: base, imagery, national, enhanced, hybrid, labels', async () => {
   const { page } = await openApp(env, { hash: '#12/51.43/-1.85' });

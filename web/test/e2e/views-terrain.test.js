@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const sharp = require('sharp');
-const { launch, openApp, mapReady, PAGE } = require('./lib/harness');
+const { launch, openApp, mapReady, mapTexture, PAGE } = require('./lib/harness');
 
 let env;
 test.before(async () => { env = await launch(); });
@@ -46,13 +46,9 @@ const lidar = (page) => page.evaluate(() => {
 });
 
 async function texture(page, file) {
-  const png = await page.screenshot({ clip: { x: 420, y: 120, width: 760, height: 520 } });
+  const value = await mapTexture(page);
   if (file) fs.writeFileSync(path.join(SHOTS, file), await page.screenshot());
-  const { data, info } = await sharp(png).greyscale().raw().toBuffer({ resolveWithObject: true });
-  let sum = 0; let sq = 0;
-  for (let i = 0; i < data.length; i += info.channels) { sum += data[i]; sq += data[i] * data[i]; }
-  const n = data.length / info.channels;
-  return Math.sqrt(sq / n - (sum / n) ** 2);
+  return value;
 }
 
 const setRange = (page, sel, value) => page.evaluate(([s, v]) => {

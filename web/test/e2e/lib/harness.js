@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const sharp = require('sharp');
 const { start } = require('../../../../tools/world/server');
 
 const PAGE = 'http://127.0.0.1:47800/index.html';
@@ -104,8 +105,19 @@ async function mapReady(page) {
   await page.waitForFunction(() => window.LM && window.LM.map && window.LM.map.loaded(), null, { timeout: 20000 });
 }
 
+// Standard deviation of the grey level of the map right of the panel: shading and relief
+// raise it, a bare base map keeps it low.
+async function mapTexture(page) {
+  const png = await page.screenshot({ clip: { x: 420, y: 120, width: 760, height: 520 } });
+  const { data, info } = await sharp(png).greyscale().raw().toBuffer({ resolveWithObject: true });
+  let sum = 0; let sq = 0;
+  for (let i = 0; i < data.length; i += info.channels) { sum += data[i]; sq += data[i] * data[i]; }
+  const n = data.length / info.channels;
+  return Math.sqrt(sq / n - (sum / n) ** 2);
+}
+
 async function cspViolations(page) {
   return page.evaluate(() => window.__csp || []);
 }
 
-module.exports = { launch, openApp, mapReady, cspViolations, PAGE, ARGS, startWorld };
+module.exports = { launch, openApp, mapReady, mapTexture, cspViolations, PAGE, ARGS, startWorld };
