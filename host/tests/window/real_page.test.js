@@ -57,17 +57,24 @@ function look(file, g) {
 async function showPage(session, world, name) {
   const from = world.log.length;
   const app = await session.launch({ host: REAL_HOST, reports: false });
-  const g = geometry(session, app.window);
   const file = path.join(SHOTS, `real-page-${name}.png`);
   // Drawn when the panel is up and the map shows tiles; then a moment for the last tiles.
+  let last = null;
   const seen = await until(`the ${name} page with its map and panel`, () => {
+    // Read each time: the window manager may still be placing the new window.
+    const g = geometry(session, app.window);
     session.screenshot(file);
-    const v = look(file, g);
-    return v.panel && v.mapShades >= 12 ? v : null;
-  }, 30000, 500);
+    last = look(file, g);
+    return last.panel && last.mapShades >= 12 ? last : null;
+  }, 45000, 500).catch((err) => {
+    fs.copyFileSync(file, file.replace(/\.png$/, '-failed.png'));
+    const services = [...new Set(world.log.slice(from).map((r) => r.service))].join(' ');
+    throw new Error(`${err.message}: panel ${last && last.panel}, ${last && last.mapShades} map shades, ` +
+      `asked ${world.log.length - from} times of: ${services}; host: ${app.stderr.slice(-800)}`);
+  });
   await sleep(1500);
   session.screenshot(file);
-  const final = look(file, g);
+  const final = look(file, geometry(session, app.window));
   const asked = world.log.slice(from);
   await app.close();
   return { ...final, first: seen, asked };
@@ -75,8 +82,10 @@ async function showPage(session, world, name) {
 
 test('the real page in the real host: map and panel, in English and in Welsh', { skip: !REAL_HOST }, async (t) => {
   fs.mkdirSync(SHOTS, { recursive: true });
+  const began = Date.now();
   const world = await startWorld();
   t.after(() => world.close());
+  t.diagnostic(`the world's ports after ${Date.now() - began} ms`);
   const session = await Session.start('real-page', { wm: true });
   t.after(() => session.end());
 
