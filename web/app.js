@@ -161,7 +161,9 @@
   if (has(App, 'setupShare')) App.setupShare(ctx);
 
   // 23. High-detail terrain.
-  if (has(window.LMHighDetail, 'attach')) App.highDetail = window.LMHighDetail.attach(map, CONFIG, ctx.wrap, apiOrigin, ctx.applyView);
+  if (has(window.LMHighDetail, 'attach')) App.highDetail = window.LMHighDetail.attach({
+    map: map, config: CONFIG, wrap: ctx.wrap, origin: apiOrigin, apply: ctx.applyView,
+  });
 
   // 24. Production builds carry no prototype badge.
   if (CONFIG.production === true) {
