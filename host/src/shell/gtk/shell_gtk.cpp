@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/page_notice.hpp"
+#include "core/renderer.hpp"
 #include "core/window_state.hpp"
 #include "shell/gtk/asset_scheme.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
@@ -42,12 +43,16 @@ struct App {
   GObjectPtr<WebKitNetworkSession> session;
   WindowPlan plan;
   std::filesystem::path state_file;
+  // The page's zoom as the last run left it, for the web view made after the first frame.
+  std::optional<double> restored_zoom;
   int exit_status = 0;
   // The page asked for full screen (the map's full-map button): the window follows it, but
   // it is the page's state, not the user's choice of window, so it is never recorded.
   bool page_fullscreen = false;
   // Told to the page once it has loaded again after its process ended.
   bool tell_recovered = false;
+  // The page is to be made after the window's first frame.
+  bool page_pending = false;
   // Location requests waiting for the user's answer to the one question shown.
   std::vector<GObjectPtr<WebKitPermissionRequest>> location_waiting;
   WindowObserver unobserved;  // watches in place of a plan that names no observer
@@ -279,6 +284,7 @@ std::optional<ZoomStep> zoom_key(guint keyval, GdkModifierType state) {
 gboolean on_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
                 gpointer user_data) {
   auto* app = static_cast<App*>(user_data);
+  if (!app->web_view) return FALSE;  // the page is not made yet
   if (const auto step = zoom_key(keyval, state)) {
     const double level = webkit_web_view_get_zoom_level(app->web_view);
     webkit_web_view_set_zoom_level(app->web_view, zoom_after(level, *step));
@@ -357,7 +363,11 @@ WindowState capture_state(const App& app, const WindowState* before) {
   s.fullscreen = gtk_window_is_fullscreen(window) && !app.page_fullscreen;
   s.decorated = gtk_window_get_decorated(window);
   s.visible = gtk_widget_get_visible(GTK_WIDGET(window));
-  s.zoom = webkit_web_view_get_zoom_level(app.web_view);
+  if (app.web_view) {
+    s.zoom = webkit_web_view_get_zoom_level(app.web_view);
+  } else if (before) {
+    s.zoom = before->zoom;  // closed before the page was made: the zoom is unchanged
+  }
   if (auto at = position_to_record(s, read_window_position(window), before)) {
     s.x = at->x;
     s.y = at->y;
@@ -396,8 +406,9 @@ gboolean on_close_request(GtkWindow*, gpointer user_data) {
 constexpr char kPageBackgroundClass[] = "lm-page-background";
 
 void on_visible_view(GtkStack* views, GParamSpec*, gpointer window) {
+  // No child yet: the page is being made.
   const char* name = gtk_stack_get_visible_child_name(views);
-  if (name && std::string_view(name) == "page")
+  if (!name || std::string_view(name) == "page")
     gtk_widget_add_css_class(GTK_WIDGET(window), kPageBackgroundClass);
   else
     gtk_widget_remove_css_class(GTK_WIDGET(window), kPageBackgroundClass);
@@ -406,7 +417,6 @@ void on_visible_view(GtkStack* views, GParamSpec*, gpointer window) {
 void paint_background(App* app, const std::string& colour) {
   GdkRGBA rgba;
   if (!gdk_rgba_parse(&rgba, colour.c_str())) return;
-  webkit_web_view_set_background_color(app->web_view, &rgba);
   GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
   const std::string rule =
       "window." + std::string(kPageBackgroundClass) + " { background-color: " + colour + "; }";
@@ -431,7 +441,69 @@ void connect_web_view(App* app) {
   g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), app);
 }
 
-// Creates the one window; false when the setup step failed and the app is ending.
+// The web engine and the page, made once the window has shown its first frame: making them
+// costs the main thread a few hundred milliseconds (the engine's processes, its display
+// connection), which would otherwise keep the window from appearing at all.
+void start_page(App* app) {
+  const WindowAttributes& attributes = app->plan.attributes;
+  const Paths paths = resolve_paths(*app->config);
+  app->context.reset(webkit_web_context_new());
+  register_asset_scheme(app->context.get(), app->config);
+
+  std::error_code ec;
+  std::filesystem::create_directories(paths.data, ec);
+  std::filesystem::create_directories(paths.cache, ec);
+  app->session.reset(webkit_network_session_new(paths.data.c_str(), paths.cache.c_str()));
+  g_signal_connect(app->session.get(), "download-started", G_CALLBACK(on_download_started), app);
+
+  app->web_view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app->context.get(),
+                                   "network-session", app->session.get(), nullptr));
+  connect_web_view(app);
+  webkit_settings_set_enable_write_console_messages_to_stdout(
+      webkit_web_view_get_settings(app->web_view), app->plan.observer->echo_page_console());
+  GdkRGBA rgba;
+  if (gdk_rgba_parse(&rgba, attributes.background.c_str()))
+    webkit_web_view_set_background_color(app->web_view, &rgba);
+  if (app->restored_zoom) webkit_web_view_set_zoom_level(app->web_view, *app->restored_zoom);
+  gtk_stack_add_named(app->views, GTK_WIDGET(app->web_view), "page");
+  gtk_stack_set_visible_child_name(app->views, "page");
+  // The window was shown without it, so nothing had the keyboard: the page takes it.
+  gtk_widget_grab_focus(GTK_WIDGET(app->web_view));
+
+  const std::string uri = app->plan.start_url.value_or(
+      std::string(kAssetScheme) + "://" + std::string(kAssetHost) + "/" + attributes.page);
+  app->links.attach(app->web_view, app->plan.observer);
+  webkit_web_view_load_uri(app->web_view, uri.c_str());
+}
+
+gboolean start_page_when_idle(gpointer user_data) {
+  auto* app = static_cast<App*>(user_data);
+  if (!app->web_view) start_page(app);
+  return G_SOURCE_REMOVE;
+}
+
+// Once, after the window's first frame: the page is made on the next turn of the loop, so
+// the frame reaches the screen first.
+void on_first_frame(GdkFrameClock* clock, gpointer user_data) {
+  g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(on_first_frame),
+                                       user_data);
+  g_idle_add(start_page_when_idle, user_data);
+}
+
+// A window that does not paint (started minimised, say) still gets its page, a moment later.
+constexpr guint kFirstFrameWaitMs = 400;
+
+void start_page_after_first_frame(App* app) {
+  if (app->web_view || app->page_pending) return;
+  app->page_pending = true;
+  if (GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(app->window)))
+    g_signal_connect(clock, "after-paint", G_CALLBACK(on_first_frame), app);
+  g_timeout_add(kFirstFrameWaitMs, start_page_when_idle, app);
+}
+
+// Creates the one window; false when the setup step failed and the app is ending. The
+// window wears the page's background from its first frame; the page follows that frame.
 bool create_window(App* app) {
   GtkApplication* gtk_app = app->gtk_app;
   const Paths paths = resolve_paths(*app->config);
@@ -448,30 +520,13 @@ bool create_window(App* app) {
   const WindowAttributes& attributes = app->plan.attributes;
   app->state_file = paths.config / std::string(kWindowStateFile);
 
-  app->context.reset(webkit_web_context_new());
-  register_asset_scheme(app->context.get(), app->config);
-
-  std::error_code ec;
-  std::filesystem::create_directories(paths.data, ec);
-  std::filesystem::create_directories(paths.cache, ec);
-  app->session.reset(webkit_network_session_new(paths.data.c_str(), paths.cache.c_str()));
-  g_signal_connect(app->session.get(), "download-started", G_CALLBACK(on_download_started), app);
-
-  app->web_view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app->context.get(),
-                                   "network-session", app->session.get(), nullptr));
-  connect_web_view(app);
-  webkit_settings_set_enable_write_console_messages_to_stdout(
-      webkit_web_view_get_settings(app->web_view), app->plan.observer->echo_page_console());
-
   app->window = GTK_WINDOW(gtk_application_window_new(gtk_app));
   gtk_window_set_title(app->window, attributes.title.c_str());
   gtk_window_set_resizable(app->window, attributes.resizable);
-  gtk_widget_set_size_request(GTK_WIDGET(app->web_view), attributes.min_width,
+  app->views = GTK_STACK(gtk_stack_new());
+  gtk_widget_set_size_request(GTK_WIDGET(app->views), attributes.min_width,
                               attributes.min_height);
   gtk_window_set_default_size(app->window, attributes.width, attributes.height);
-  app->views = GTK_STACK(gtk_stack_new());
-  gtk_stack_add_named(app->views, GTK_WIDGET(app->web_view), "page");
   gtk_window_set_child(app->window, GTK_WIDGET(app->views));
   paint_background(app, attributes.background);
   GtkEventController* keys = gtk_event_controller_key_new();
@@ -480,14 +535,9 @@ bool create_window(App* app) {
   gtk_widget_add_controller(GTK_WIDGET(app->window), keys);
   if (const auto stored = stored_window_state(app->state_file, attributes.label)) {
     restore_state(app->window, attributes, *stored);
-    webkit_web_view_set_zoom_level(app->web_view, stored->zoom);
+    app->restored_zoom = stored->zoom;
   }
   g_signal_connect(app->window, "close-request", G_CALLBACK(on_close_request), app);
-
-  const std::string uri = app->plan.start_url.value_or(
-      std::string(kAssetScheme) + "://" + std::string(kAssetHost) + "/" + attributes.page);
-  app->links.attach(app->web_view, app->plan.observer);
-  webkit_web_view_load_uri(app->web_view, uri.c_str());
   return true;
 }
 
@@ -496,6 +546,7 @@ void on_activate(GtkApplication*, gpointer user_data) {
   auto* app = static_cast<App*>(user_data);
   if (!app->window && !create_window(app)) return;
   gtk_window_present(app->window);
+  start_page_after_first_frame(app);
 }
 
 // The desktop's open (G_APPLICATION_HANDLES_OPEN): links as URIs.
@@ -507,6 +558,7 @@ void on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer us
     if (uri) app->links.arrived(uri.get());
   }
   gtk_window_present(app->window);
+  start_page_after_first_frame(app);
 }
 
 // The "link" action: a link as its text, exactly as the command line gave it. Launches
@@ -522,6 +574,13 @@ int run(const Configuration& config, SetupStep setup, Links links) {
   App app(std::move(links));
   app.config = &config;
   app.setup = std::move(setup);
+  // Before GTK starts: a machine without a GPU draws the window on the CPU.
+  const auto read = [](std::string_view name) -> std::optional<std::string> {
+    const char* value = g_getenv(std::string(name).c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  for (const auto& [name, value] : software_rendering_settings(read, has_render_node("/dev/dri")))
+    g_setenv(name.c_str(), value.c_str(), FALSE);
   const std::string& id = config.identity.identifier;
   // The window's class is the app's id, as the desktop entry's StartupWMClass says.
   g_set_prgname(id.c_str());
