@@ -8,7 +8,8 @@
 //  - the shipping program (the real page) from process start to the window's first dark
 //    frame (the page's background, which the host now paints before the page does), against
 //    the page's own first paint, which is when the window first turned dark before
-//    (medians of 3; cold with a fresh profile and caches, warm with the last start's);
+//    (medians of 3; cold with a fresh profile and caches, warm with the last start's), and
+//    to the map settled (the screen still for 3 s) against the local world;
 //  - resident memory of the program and WebKit's processes after it has idled.
 // Needs `scripts/build.sh local` first. Usage: node bench/host-start.bench.js
 const { spawn, execFileSync } = require('node:child_process');
@@ -21,12 +22,12 @@ const root = path.resolve(__dirname, '..');
 const build = path.join(root, 'build', 'host-local');
 const benchHost = path.join(build, 'host', 'tests', 'lynmere-maps-bench');
 const decodeBench = path.join(build, 'host', 'tests', 'asset_decode_bench');
+const pixelWatch = path.join(build, 'host', 'tests', 'pixel_watch');
 const blob = path.join(build, 'assets', 'lm_assets_dist.bin');
 const exe = path.join(build, 'lynmere-maps');
 const dist = path.join(root, 'dist');
 process.env.LM_TEST_HOST = benchHost;
 const { Session, sleep } = require(path.join(root, 'host', 'tests', 'window', 'harness.js'));
-const { PNG } = require('pngjs');
 const { buildCsp, loadProfile } = require(path.join(root, 'config', 'generate.js'));
 
 const RUNS = 5;
@@ -77,48 +78,71 @@ function startToLoad(session, startUrl) {
 
 const PAGE = [0x14, 0x17, 0x1a];
 
-// A small square of the display at (x, y), as RGB triples.
-function grab(session, x, y) {
-  const out = execFileSync('import', ['-window', 'root', '-crop', `4x4+${x}+${y}`, 'png:-'], {
-    env: { ...process.env, DISPLAY: session.display }, maxBuffer: 1 << 20,
+const PAGE_HEX = PAGE.map((v) => v.toString(16).padStart(2, '0')).join('');
+
+// Watches the square at (x, y) of the display: resolves once it is ready, then calls
+// change(ms since t0, 'rrggbb' or 'mixed') on every change of colour.
+function watchSquare(session, [x, y, w, h], seconds, change) {
+  const proc = spawn(pixelWatch, [x, y, w, h, seconds].map(String), {
+    env: { ...process.env, DISPLAY: session.display }, stdio: ['ignore', 'pipe', 'inherit'],
   });
-  const png = PNG.sync.read(out);
-  const px = [];
-  for (let i = 0; i < png.data.length; i += 4) px.push([png.data[i], png.data[i + 1], png.data[i + 2]]);
-  return px;
+  return new Promise((resolve, reject) => {
+    proc.on('error', reject);
+    let t0 = null;
+    readline.createInterface({ input: proc.stdout }).on('line', (line) => {
+      const [first, colour] = line.split(' ');
+      if (first === 'ready') { resolve({ proc, start: (ns) => { t0 = ns; } }); return; }
+      // Both clocks are CLOCK_MONOTONIC: the watcher's microseconds, node's nanoseconds.
+      if (t0 !== null) change(Number(BigInt(first) * 1000n - t0) / 1e6, colour);
+    });
+  });
 }
 
-// From spawning the shipping program: ms to the first frame of the page's colour and to
-// the first frame that is something else (the page's own paint), then the resident memory
-// of the program's process tree after `idleMs`.
+// The display's whole top-left 1280 x 800, where the window opens.
+const SCREEN = [0, 0, 1280, 800];
+// The map has settled when nothing on the screen has changed for this long.
+const SETTLE_QUIET_MS = 3000;
+
+// From spawning the shipping program: ms to the first frame of the page's colour, to the
+// first frame that is something else (the page's own paint) and to the last change of the
+// screen before it stays still (the map settled: tiles drawn, nothing moving), then the
+// resident memory of the program's process tree after `idleMs`.
 async function startFrames(session, idleMs, cold) {
   // Cold: a fresh profile and caches (WebKit's helpers may still be finishing writes).
   for (const d of cold ? [session.configHome, session.dataHome, session.cacheHome] : []) {
     fs.rmSync(d, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     fs.mkdirSync(d, { recursive: true });
   }
-  const t0 = process.hrtime.bigint();
-  const proc = spawn(exe, [], { env: { ...session.env(), ...EXTRA_ENV }, stdio: 'ignore' });
-  const since = () => Number(process.hrtime.bigint() - t0) / 1e6;
   let dark = null;
   let painted = null;
+  // Without a window manager the window opens at the display's top left.
+  const watcher = await watchSquare(session, [300, 300, 4, 4], 60, (ms, colour) => {
+    if (colour === PAGE_HEX && dark === null) dark = ms;
+    if (colour !== PAGE_HEX && colour !== '000000' && painted === null) painted = ms;
+  });
+  let lastChange = 0;
+  const screen = await watchSquare(session, SCREEN, 60, (ms) => { lastChange = ms; });
+  const t0 = process.hrtime.bigint();
+  watcher.start(t0);
+  screen.start(t0);
+  const proc = spawn(exe, [], { env: { ...session.env(), ...EXTRA_ENV }, stdio: 'ignore' });
+  const since = () => Number(process.hrtime.bigint() - t0) / 1e6;
+  let settledMs = null;
   try {
-    // Without a window manager the window opens at the display's top left.
-    while (painted === null && since() < 30000) {
-      const px = grab(session, 300, 300);
-      const t = since();
-      const isPage = px.every((p) => p.every((v, i) => Math.abs(v - PAGE[i]) <= 1));
-      const isBlack = px.every((p) => p.every((v) => v === 0));
-      if (isPage && dark === null) dark = t;
-      if (!isPage && !isBlack) painted = t;
+    while (painted === null && since() < 30000) await sleep(20);
+    while (settledMs === null && since() < 40000) {
+      await sleep(50);
+      if (painted !== null && since() - Math.max(lastChange, painted) >= SETTLE_QUIET_MS) settledMs = Math.max(lastChange, painted);
     }
     let memory = null;
     if (idleMs) {
       await sleep(idleMs);
       memory = residentMB(proc.pid);
     }
-    return { darkMs: dark, pagePaintMs: painted, memory };
+    return { darkMs: dark, pagePaintMs: painted, settledMs, memory };
   } finally {
+    watcher.proc.kill('SIGKILL');
+    screen.proc.kill('SIGKILL');
     // WebKit's helper processes outlive a killed program for a while and go on writing to
     // the profile, which the next cold start removes: end the whole tree and wait for it.
     const tree = descendants(proc.pid);
@@ -127,6 +151,23 @@ async function startFrames(session, idleMs, cold) {
     await new Promise((resolve) => (proc.exitCode !== null || proc.signalCode ? resolve() : proc.on('exit', resolve)));
     for (let i = 0; i < 100 && tree.some(alive); i++) await sleep(50);
   }
+}
+
+// The local world on its fixed ports, which the program built with the local profile uses
+// for its maps; resolves once it answers.
+async function startWorld() {
+  const world = spawn(process.execPath, [path.join(root, 'tools', 'world', 'server.js')], { stdio: 'ignore' });
+  const answers = () => new Promise((resolve) => {
+    http.get('http://127.0.0.1:47800/index.html', (res) => { res.resume(); resolve(res.statusCode === 200); })
+      .on('error', () => resolve(false));
+  });
+  for (let i = 0; i < 100; i++) {
+    if (world.exitCode !== null) throw new Error('the world did not start (are its ports in use?)');
+    if (await answers()) return world;
+    await sleep(100);
+  }
+  world.kill();
+  throw new Error('the world did not answer');
 }
 
 function alive(pid) {
@@ -166,7 +207,7 @@ function residentMB(pid) {
 }
 
 async function main() {
-  for (const f of [benchHost, decodeBench, blob, exe]) {
+  for (const f of [benchHost, decodeBench, pixelWatch, blob, exe]) {
     if (!fs.existsSync(f)) throw new Error(`${f} missing: run scripts/build.sh local first`);
   }
   const results = {};
@@ -197,11 +238,13 @@ async function main() {
   }
 
   const frames = await Session.start('bench-frames');
+  const world = await startWorld();
   try {
     const summary = (runs) => ({
       darkMs: median(runs.map((r) => r.darkMs)), pagePaintMs: median(runs.map((r) => r.pagePaintMs)),
+      settledMs: median(runs.map((r) => r.settledMs)),
       ratio: median(runs.map((r) => r.darkMs)) / median(runs.map((r) => r.pagePaintMs)),
-      runs: runs.map(({ darkMs, pagePaintMs }) => ({ darkMs, pagePaintMs })),
+      runs: runs.map(({ darkMs, pagePaintMs, settledMs }) => ({ darkMs, pagePaintMs, settledMs })),
     });
     const cold = [];
     const warm = [];
@@ -212,6 +255,7 @@ async function main() {
     results.firstFrames = { cold: summary(cold), warm: summary(warm) };
     results.memoryAfterIdleMB = warm[2].memory;
   } finally {
+    world.kill();
     await frames.end();
   }
 
@@ -249,7 +293,7 @@ async function main() {
   console.log(`data decode: ${f(results.decode.decodeMBps)} MB/s over ${results.decode.entries} entries (${f(results.decode.rawMB)} MB raw, ${f(results.decode.compressedMB)} MB brotli); copy baseline ${f(results.decode.copyMBps)} MB/s, decode/copy time ${f(results.decode.decodeVsCopy)}`);
   for (const kind of ['cold', 'warm']) {
     const r = results.firstFrames[kind];
-    console.log(`start to the first dark frame (${kind}): ${f(r.darkMs)} ms; to the page's own first paint (the first dark frame before) ${f(r.pagePaintMs)} ms; ratio ${f(r.ratio)} (medians of 3)`);
+    console.log(`start to the first dark frame (${kind}): ${f(r.darkMs)} ms; to the page's own first paint (the first dark frame before) ${f(r.pagePaintMs)} ms; ratio ${f(r.ratio)}; map settled ${f(r.settledMs)} ms (medians of 3)`);
   }
   console.log(`resident memory after 15 s idle (MB): ${JSON.stringify(results.memoryAfterIdleMB)}`);
   console.log(`executable: ${f(results.size.executableMB)} MB (blob ${f(results.size.blobMB)} MB, dist ${f(results.size.distMB)} MB, executable/dist ${f(results.size.executableVsDist)})`);
