@@ -63,6 +63,24 @@ test('writing a gazetteer folder', () => {
   fs.rmSync(dir, { recursive: true });
 });
 
+test('gazetteer files are ASCII: other characters as escapes, the same values', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gaz-'));
+  const areas = new C.AreaTable();
+  const record = { name: 'Sant Julià de Lòria', kind: 0, lon: 1.49, lat: 42.46, area: areas.id('Andòrra', 'AD'), size: 1, alts: ['Şayād 😀'] };
+  const index = C.writeGazetteer(dir, [record], { built: '2026-01-01', sources: [{ name: 'S', release: '', licence: 'CC0-1.0', attribution: ['a'] }], counts: {}, records: 'r', kinds: [], areas });
+  const files = ['index.json'].concat(...Object.keys(index.shards).map((k) => [`n/${k}.json`, `t/${k}.json`]));
+  for (const f of files) {
+    const bytes = fs.readFileSync(path.join(dir, f));
+    assert.ok(bytes.every((b) => b < 0x7f), `${f} is ASCII`);
+  }
+  assert.deepEqual(JSON.parse(fs.readFileSync(path.join(dir, 'n', 'sa.json'), 'utf8')), [C.recordString(record)]);
+  assert.match(C.recordString(record), /^Sant Julià de Lòria\|.*\|Şayād 😀$/);
+  assert.equal(JSON.parse(fs.readFileSync(path.join(dir, 'index.json'), 'utf8')).areas[0], 'Andòrra');
+  const total = files.reduce((n, f) => n + fs.statSync(path.join(dir, f)).size, 0);
+  assert.equal(index.bytes, total);
+  fs.rmSync(dir, { recursive: true });
+});
+
 test('kinds from GeoNames codes and population; size steps', () => {
   for (const [code, pop, kind] of [
     ['PPLC', 5000, 'gcity'], ['PPL', 250000, 'gcity'], ['PPLA', 30000, 'gcity'], ['PPL', 9000, 'gtown'],

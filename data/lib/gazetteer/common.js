@@ -128,8 +128,15 @@ class AreaTable {
   }
 }
 
+// JSON with every character beyond ASCII written as a \u escape: the same values, but a
+// pure-ASCII file decodes into one-byte strings, which the page's first search of a shard
+// reads and parses faster than a file with a few accented names among its thousands.
+function jsonText(value) {
+  return JSON.stringify(value).replace(/[\u007f-\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+}
+
 function writeJson(file, value) {
-  const text = JSON.stringify(value);
+  const text = jsonText(value);
   fs.writeFileSync(file, text);
   return Buffer.byteLength(text);
 }
@@ -186,10 +193,10 @@ function writeGazetteer(dir, records, head, options = {}) {
   };
   if (head.postcodes) index.postcodes = head.postcodes;
   // The total includes the index itself, whose size depends on the total's digits.
-  let indexBytes = Buffer.byteLength(JSON.stringify(index));
+  let indexBytes = Buffer.byteLength(jsonText(index));
   for (let i = 0; i < 3; i++) {
     index.bytes = bytes + indexBytes;
-    indexBytes = Buffer.byteLength(JSON.stringify(index));
+    indexBytes = Buffer.byteLength(jsonText(index));
   }
   writeJson(path.join(dir, 'index.json'), index);
   return index;
@@ -197,5 +204,5 @@ function writeGazetteer(dir, records, head, options = {}) {
 
 module.exports = {
   norm, compact, b36, coord, cleanName, recordString, fileKeys, haversineKm, PointGrid, AreaTable,
-  writeJson, writeGazetteer, GENERIC,
+  jsonText, writeJson, writeGazetteer, GENERIC,
 };
