@@ -138,7 +138,7 @@ handOverStart({ win, site, search: LM.search });
 // areas, shares and prints ask it through the hd* hooks.
 const highDetail = createHighDetail({ data: LMHighDetailData });
 const hd = highDetail.attach({
-  map: LM.map, config: LYNMERE, wrap: offline.wrap, paths: api.paths, apply: () => LM.views.apply(), doc, win, i18n: LMI18n,
+  map: LM.map, styleLoaded: LM.styleLoaded, config: LYNMERE, wrap: offline.wrap, paths: api.paths, apply: () => LM.views.apply(), doc, win, i18n: LMI18n,
 });
 hooks.provide('hdActive', () => hd.active);
 hooks.provide('hdSync', (lidarOn, strength) => hd.sync(lidarOn, strength));

@@ -73,6 +73,11 @@ export function startApp({ config, win, doc, i18n, api, offline, coverage, franc
     locale: mapLocale(t),
   });
 
+  // Settles at the map's first 'load'. What starts later waits on this, not on
+  // map.isStyleLoaded(): that is false whenever a source is still loading tiles, and
+  // waiting for a 'load' that has already fired waits for good.
+  const styleLoaded = new Promise((resolve) => map.once('load', () => resolve()));
+
   // 7-9. Navigation control with its compass, trackpad pinch.
   addNavigation(map, { t, win });
   trackpadPinch(map, win);
@@ -82,6 +87,7 @@ export function startApp({ config, win, doc, i18n, api, offline, coverage, franc
   const popups = createPopups({ map, doc, t });
   const LM = {
     map,
+    styleLoaded,
     nationalLayers: catalogue.national,
     catalogue,
     lastFix: null,

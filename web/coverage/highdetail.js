@@ -79,6 +79,7 @@ export function createHighDetail({ data }) {
    * catalogue are in.
    * @param {object} o
    * @param {object} o.map
+   * @param {Promise} o.styleLoaded settles at the map's first load
    * @param {object} o.config the page configuration (its switches)
    * @param {Function} o.wrap the tile store's wrap
    * @param {object} o.paths the API gateway's paths (highDetail, highDetailCatalogue)
@@ -185,10 +186,7 @@ export function createHighDetail({ data }) {
     fillOptions();
     words();
 
-    const styleLoaded = new Promise((resolve) => {
-      if (map.isStyleLoaded()) resolve();
-      else map.once('load', resolve);
-    });
+    const styleLoaded = o.styleLoaded;
     api.ready = Promise.all([styleLoaded, fetchCatalogue(win, paths.highDetailCatalogue())]).then(([, json]) => {
       const refreshed = applyCatalogue(data, config, json);
       if (refreshed) catalogue = refreshed;

@@ -114,8 +114,7 @@ export function attachMonumentLayers({ LM, doc, win, t, data, hooks, on }) {
     timer = win.setTimeout(load, LOAD_DELAY_MS);
   }
 
-  if (map.isStyleLoaded()) schedule();
-  else map.once('load', schedule);
+  LM.styleLoaded.then(schedule);
   map.on('moveend', schedule);
 
   // The switch: the map layers only; the alert and the notes work either way.

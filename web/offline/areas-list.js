@@ -45,7 +45,7 @@ export function createAreaList({ LM, areas, doc, win, i18n, hooks, onRetry }) {
   // ---- outlines -------------------------------------------------------------------
 
   // The outline layer is added once the style has loaded; until then draws only remember.
-  let styleReady = Boolean(map.isStyleLoaded());
+  let styleReady = false;
   function drawOutlines() {
     if (!styleReady) return;
     const data = outlineData(shown);
@@ -60,7 +60,7 @@ export function createAreaList({ LM, areas, doc, win, i18n, hooks, onRetry }) {
       paint: { 'line-color': '#e8a33d', 'line-width': 1.5, 'line-dasharray': [3, 2], 'line-opacity': 0.8 },
     });
   }
-  if (!styleReady) map.once('load', () => { styleReady = true; drawOutlines(); });
+  LM.styleLoaded.then(() => { styleReady = true; drawOutlines(); });
 
   // ---- rows -----------------------------------------------------------------------
 

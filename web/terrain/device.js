@@ -130,9 +130,7 @@ export function attachDeviceViews({ win, offline, catalogue, hooks, LM }) {
         hooks.provide('deviceElevationJobs', elevationJobs);
         LM.views.apply();
       };
-      if (map.isStyleLoaded()) attach();
-      else map.once('load', attach);
-      return true;
+      return LM.styleLoaded.then(attach).then(() => true);
     }, () => false);
 
   return { ready, layers, queue };

@@ -121,6 +121,37 @@ test('over Avebury the view computed here matches the server\'s', async () => {
   }
 });
 
+// The workers start when their code has come; on a busy machine that is after the map's
+// load, while tiles of a later move are still coming in (the style then reads as not
+// loaded, and a wait for another load would wait for good).
+test('the views computed here attach when the workers start after the map has loaded, with tiles still loading', async (t) => {
+  const context = await env.browser.newContext({ viewport: { width: 1280, height: 860 } });
+  t.after(() => context.close().catch(() => {}));
+  const held = [];
+  let holding = false;
+  await context.route(/\.pbf(\?|$)/, (route) => (holding ? held.push(route) : route.continue()));
+  let releaseCode;
+  const codeHeld = new Promise((resolve) => { releaseCode = resolve; });
+  await context.route(/\/terrain\/terrain\.wasm$/, async (route) => { await codeHeld; await route.continue(); });
+  const { page } = await openApp({ ...env, context }, { hash: FORT, waitForMap: false });
+  await page.waitForFunction(() => window.LM && window.LM.styleLoaded, null, { timeout: 45000 });
+  await page.evaluate(() => window.LM.styleLoaded);
+  // A move whose base map tiles are held.
+  holding = true;
+  await page.evaluate(() => window.LM.map.jumpTo({ center: [-5.30, 56.20] }));
+  for (let i = 0; i < 200 && !held.length; i++) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.ok(held.length > 0, 'base map tiles are held');
+  assert.equal(await page.evaluate(() => window.LM.map.isStyleLoaded()), false, 'the style reads as not loaded');
+
+  releaseCode();
+  await page.waitForFunction(() => Boolean(window.LM.map.getSource('pro-svf-device')), null, { timeout: 45000 });
+  holding = false;
+  for (const route of held.splice(0)) await route.continue().catch(() => {});
+  await page.evaluate(() => window.LM.map.jumpTo({ center: [-5.4793, 56.0936] }));
+  await page.click('#view button[data-v="svf"]');
+  await deviceDrawn(page, 'svf');
+});
+
 test('an area saved out here computes its enhanced view again with every service cut', async (t) => {
   const { page, problems } = await openApp(env, { hash: FORT, viewport: { width: 1280, height: 860 } });
   t.after(() => page.context().unrouteAll().catch(() => {}));
