@@ -84,13 +84,19 @@ test('share with "Hide location and finds": no position, the pin hidden for the 
   await page.waitForFunction(() => Boolean(window.LM.map.getLayer('dropped-pin')));
   const lines = await page.evaluate(() => window.LM.share.caption(true, []));
   assert.ok(!lines.join('\n').includes('51.39'), lines.join('\n'));
-  const hiddenDuring = page.evaluate(() => new Promise((resolve) => {
-    window.LM.map.once('render', () => resolve(window.LM.map.getLayoutProperty('dropped-pin', 'visibility')));
-  }));
+  // The pin's visibility at every frame while the share runs: the map may draw frames of
+  // its own (tiles coming in) before the share's, so one of them, not the first, is the
+  // picture's.
+  await page.evaluate(() => {
+    window.pinSeen = [];
+    window.pinFrame = () => window.pinSeen.push(window.LM.map.getLayoutProperty('dropped-pin', 'visibility'));
+    window.LM.map.on('render', window.pinFrame);
+  });
   // The pin's sheet covers the floating buttons; the share runs as the sheet's button runs it.
   const { name } = await download(page, () => page.evaluate(() => window.LM.share.run(true)));
   assert.equal(name, 'lynmere-view.png');
-  assert.equal(await hiddenDuring, 'none');
+  const seen = await page.evaluate(() => { window.LM.map.off('render', window.pinFrame); return window.pinSeen; });
+  assert.ok(seen.includes('none'), `the pin hidden in a frame of the share (${seen.join(', ')})`);
   assert.notEqual(await page.evaluate(() => window.LM.map.getLayoutProperty('dropped-pin', 'visibility')), 'none');
 });
 
