@@ -10,7 +10,8 @@
 //    the page's own first paint, which is when the window first turned dark before
 //    (medians of 3; cold with a fresh profile and caches, warm with the last start's), and
 //    to the map settled (the screen still for 3 s) against the local world;
-//  - resident memory of the program and WebKit's processes after it has idled.
+//  - memory of the program and WebKit's processes after it has idled (resident, and
+//    proportional: shared library pages counted once).
 // Needs `scripts/build.sh local` first. Usage: node bench/host-start.bench.js
 const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -188,7 +189,23 @@ function descendants(pid) {
   return out;
 }
 
-// Resident memory in MB of a process and its descendants, by command name.
+// The kB fields of a process's /proc/<pid>/smaps_rollup (Rss, Pss, Pss_Anon, Pss_File, ...).
+function rollup(pid) {
+  const out = {};
+  try {
+    for (const line of fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').split('\n')) {
+      const m = /^(\w+):\s+(\d+) kB/.exec(line);
+      if (m) out[m[1]] = Number(m[2]);
+    }
+  } catch { /* ended meanwhile */ }
+  return out;
+}
+
+// Memory in MB of a process and its descendants. `rss` sums each process's resident set, so
+// the pages of the libraries every process maps (WebKit, JavaScriptCore, Mesa, GTK) count
+// once per process; `pss` shares each such page among the processes that map it, so its
+// total is what the tree holds. By command name: resident, proportional, and the
+// proportional part that is the process's own data (anonymous) rather than mapped files.
 function residentMB(pid) {
   const rows = execFileSync('ps', ['-e', '-o', 'pid=,ppid=,rss=,comm='], { encoding: 'utf8' }).trim().split('\n')
     .map((l) => l.trim().split(/\s+/)).map(([p, pp, rss, ...comm]) => ({ pid: +p, ppid: +pp, rss: +rss, comm: comm.join(' ') }));
@@ -196,13 +213,20 @@ function residentMB(pid) {
     for (let r = row; r; r = rows.find((x) => x.pid === r.ppid)) if (r.pid === pid) return true;
     return false;
   };
-  const out = { total: 0 };
+  const mb = (kb) => +(kb / 1024).toFixed(1);
+  const out = { rssTotal: 0, pssTotal: 0, byProcess: {} };
   for (const row of rows.filter(inTree)) {
-    const mb = row.rss / 1024;
-    out[row.comm] = +((out[row.comm] || 0) + mb).toFixed(1);
-    out.total += mb;
+    const r = rollup(row.pid);
+    const was = out.byProcess[row.comm] || { rss: 0, pss: 0, pssAnon: 0, pssFile: 0 };
+    out.byProcess[row.comm] = {
+      rss: mb(was.rss * 1024 + row.rss), pss: mb(was.pss * 1024 + (r.Pss || 0)),
+      pssAnon: mb(was.pssAnon * 1024 + (r.Pss_Anon || 0)), pssFile: mb(was.pssFile * 1024 + (r.Pss_File || 0)),
+    };
+    out.rssTotal += row.rss;
+    out.pssTotal += r.Pss || 0;
   }
-  out.total = +out.total.toFixed(1);
+  out.rssTotal = mb(out.rssTotal);
+  out.pssTotal = mb(out.pssTotal);
   return out;
 }
 
