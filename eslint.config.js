@@ -32,6 +32,12 @@ module.exports = [
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {
+    // Tools written as ES modules, which reach the page's test harness; they run functions
+    // inside the page too.
+    files: ['tools/**/*.mjs'],
+    languageOptions: { sourceType: 'module', ecmaVersion: 2023, globals: { ...globals.node, ...globals.browser } },
+  },
+  {
     // Benchmarks run functions inside the page too.
     files: ['bench/**/*.js'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
