@@ -107,7 +107,15 @@ export function failed(entry, status, retryAfter, now) {
   const attempts = (entry.attempts || 0) + 1;
   const next = { ...entry, attempts, nextAttempt: now + backoffMs(attempts, retryAfter) };
   if (REJECTING.includes(status)) next.rejected = true;
+  // No answer at all: the connection may be what failed, and its return makes it due.
+  if (status === null) next.unanswered = true;
+  else delete next.unanswered;
   return next;
+}
+
+// The queue once the connection is back: what got no answer is due now, not after its wait.
+export function reconnected(queue) {
+  return queue.map((e) => (e.unanswered && !e.rejected ? { ...e, nextAttempt: 0 } : e));
 }
 
 // Whether an entry is sent now.

@@ -294,7 +294,10 @@ export function createFeedback({ LM, win, doc, i18n, config, api, count, site })
   win.addEventListener('error', onError);
   win.addEventListener('unhandledrejection', (ev) => { if (!(ev.reason && ev.reason.name === 'AbortError')) onError(); });
   win.addEventListener('lm:find-saved', () => { update((s) => ({ ...s, findSaved: true })); openWindow(); });
-  win.addEventListener('online', () => flush());
+  win.addEventListener('online', () => {
+    try { writeQueue(rules.reconnected(readQueue())); } catch { /* storage refused: the wait stands */ }
+    flush();
+  });
   win.addEventListener('offline', () => { windowEnd = 0; });
 
   function tick() {

@@ -65,7 +65,6 @@ test('counts switched off: unsent counts deleted, nothing counted or sent; on ag
   const { page } = await open({ hash: '#14/51.3925/-1.6745' });
   assert.equal(await page.isChecked('#countsOn'), true);
   assert.ok(await page.evaluate(() => localStorage.getItem('lm.counts')));
-  const sent = received('/b').length;
   const events = page.evaluate(() => new Promise((resolve) => window.addEventListener('lm-counts-off', () => resolve(true), { once: true })));
   await page.setChecked('#countsOn', false);
   assert.equal(await events, true);
@@ -74,7 +73,9 @@ test('counts switched off: unsent counts deleted, nothing counted or sent; on ag
   await page.evaluate(async () => (await import('/core/hooks.js')).hooks.count('search'));
   assert.equal(await page.evaluate(() => localStorage.getItem('lm.counts')), null);
 
-  // A new start with counting off sends nothing, even after the first flush's time.
+  // A new start with counting off sends nothing, even after the first flush's time. (The
+  // counts of the start above may have gone out before the switch was turned off.)
+  const sent = received('/b').length;
   await page.reload();
   await page.waitForFunction(() => window.LM && window.LM.map.loaded());
   assert.equal(await page.isChecked('#countsOn'), false);

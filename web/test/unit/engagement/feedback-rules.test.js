@@ -87,6 +87,19 @@ test('the queue: read defensively, back-off, refusals for good', () => {
   for (const [attempts, retry, want] of cases) assert.equal(R.backoffMs(attempts, retry), want, `${attempts} ${retry}`);
   const entry = { id: 'a', payload: { text: 'x' }, nextAttempt: 0 };
   assert.deepEqual(R.failed(entry, 503, '120', NOW), { ...entry, attempts: 1, nextAttempt: NOW + 120000 });
+
+test('the queue after the connection comes back: what got no answer is due at once', () => {
+  const entry = { id: 'a', payload: { text: 'x' }, nextAttempt: 0 };
+  const noAnswer = R.failed(entry, null, null, NOW);
+  const busy = R.failed(entry, 503, '120', NOW);
+  const refused = R.failed(noAnswer, 400, null, NOW);
+  const answeredLater = R.failed(noAnswer, 503, null, NOW);
+  assert.equal(R.due(noAnswer, NOW), false, 'waits while offline');
+  const back = R.reconnected([noAnswer, busy, refused, answeredLater]);
+  assert.deepEqual(back.map((e) => R.due(e, NOW)), [true, false, false, false]);
+  assert.equal(back[0].attempts, 1, 'the attempts still count for the next wait');
+  assert.deepEqual(R.reconnected([]), []);
+});
   for (const status of [400, 413, 415]) assert.equal(R.failed(entry, status, null, NOW).rejected, true);
   assert.equal(R.failed(entry, null, null, NOW).rejected, undefined);
   assert.equal(R.due(entry, NOW), true);
