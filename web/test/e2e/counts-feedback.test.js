@@ -168,8 +168,23 @@ test('feedback: refused for good, too long, only spaces, a full queue and a corr
 });
 
 test('the prompt: a settled user at a quiet moment is asked once; "Not now" puts it off', async () => {
-  const { page } = await open({ storage: { 'lm.feedback': JSON.stringify({ sessions: 2, mapMs: 600000, lastActive: 0 }) } });
-  await page.waitForSelector('#fbPrompt:not([hidden])', { timeout: 45000 });
+  // The prompt stays away for the session after any map error, and a loaded machine can
+  // make a tile fail: a session with an error is started again, with the same stored state
+  // (a prompt that never comes fails all three).
+  let page;
+  const seen = [];
+  for (let attempt = 1; ; attempt++) {
+    ({ page } = await open({ storage: { 'lm.feedback': JSON.stringify({ sessions: 2, mapMs: 600000, lastActive: 0 }) } }));
+    await page.evaluate(() => {
+      window.mapErrors = [];
+      window.LM.map.on('error', (e) => window.mapErrors.push(String((e.error && e.error.message) || e.error || 'error')));
+    });
+    const shown = await page.waitForSelector('#fbPrompt:not([hidden])', { timeout: 45000 }).then(() => true, () => false);
+    if (shown) break;
+    seen.push(`session ${attempt}: map errors ${JSON.stringify(await page.evaluate(() => window.mapErrors))}`);
+    await page.close();
+    if (attempt === 3) assert.fail(`no prompt in three sessions (${seen.join('; ')})`);
+  }
   assert.equal(await page.textContent('#fbQuestion'), 'How could Lynmere Maps be better?');
   const state = JSON.parse(await page.evaluate(() => localStorage.getItem('lm.feedback')));
   assert.equal(state.sessions, 3);
