@@ -12,6 +12,7 @@ const http = require('node:http');
 const path = require('node:path');
 const readline = require('node:readline');
 const { pathToFileURL } = require('node:url');
+const { randomPoints } = require('./lib/random-points');
 
 const root = path.resolve(__dirname, '..');
 const dist = path.join(root, 'dist');
@@ -26,21 +27,9 @@ const MODULES = [
   ['CA_HRDEM', 'inCanadaHRDEM'], ['CA_LAND', 'inCanadaLand'], ['DK_DHM', 'inDenmark'], ['AT_ALS', 'inAustria'],
 ];
 
-// Runs in both engines: the page gets its source, this process calls it directly.
-function measure(page, modules, points, rounds) {
-  const randomPoints = (bbox, n, seed) => {
-    let s = seed >>> 0;
-    const next = () => {
-      s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
-      return s / 4294967296;
-    };
-    const pts = new Float64Array(n * 2);
-    for (let i = 0; i < n; i++) {
-      pts[2 * i] = bbox[0] + next() * (bbox[2] - bbox[0]);
-      pts[2 * i + 1] = bbox[1] + next() * (bbox[3] - bbox[1]);
-    }
-    return pts;
-  };
+// Runs in both engines: the page gets its source (and randomPoints'), this process calls
+// it directly.
+function measure(page, modules, points, rounds, randomPoints) {
   const rows = [];
   for (const [name, test] of modules) {
     const pts = randomPoints(page[name].bbox, points, 12345);
@@ -63,8 +52,9 @@ const PAGE = `<!doctype html><meta charset="utf-8"><title>coverage bench</title>
 <script type="module">
 import * as page from './coverage/index.js';
 const measure = ${measure.toString()};
+const randomPoints = ${randomPoints.toString()};
 // Let the load event pass first, so the title the host reports is the result.
-setTimeout(() => { document.title = 'coverage ' + JSON.stringify(measure(page, ${JSON.stringify(MODULES)}, ${POINTS}, ${ROUNDS})); }, 200);
+setTimeout(() => { document.title = 'coverage ' + JSON.stringify(measure(page, ${JSON.stringify(MODULES)}, ${POINTS}, ${ROUNDS}, randomPoints)); }, 200);
 </script>`;
 
 function serve() {
@@ -102,7 +92,7 @@ function inWebKit(session, url) {
 async function main() {
   if (!fs.existsSync(benchHost)) throw new Error(`${benchHost} missing: run scripts/build.sh local first`);
   const page = await import(pathToFileURL(path.join(dist, 'coverage', 'index.js')).href);
-  const v8 = measure(page, MODULES, POINTS, ROUNDS);
+  const v8 = measure(page, MODULES, POINTS, ROUNDS, randomPoints);
   const session = await Session.start('coverage-webkit');
   const server = await serve();
   let jsc;

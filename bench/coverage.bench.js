@@ -8,6 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { booleanPointInPolygon } = require('@turf/boolean-point-in-polygon');
 const { ensureBuilt, SCRIPTS, dist } = require('../data/test/coverage-load');
+const { randomPoints } = require('./lib/random-points');
 
 const POINTS = Number(process.env.LM_BENCH_POINTS) || 20000;
 const ROUNDS = Number(process.env.LM_BENCH_ROUNDS) || 5;
@@ -25,21 +26,6 @@ const MODULES = [
   ['at-abroad', 'AT_ABROAD', 'nearAbroadAT'],
   ['wales-outline', 'WALES_OUTLINE', 'inWales'],
 ];
-
-// Deterministic points (a small LCG) so runs compare.
-function randomPoints(bbox, n, seed) {
-  let s = seed >>> 0;
-  const next = () => {
-    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
-    return s / 4294967296;
-  };
-  const pts = new Float64Array(n * 2);
-  for (let i = 0; i < n; i++) {
-    pts[2 * i] = bbox[0] + next() * (bbox[2] - bbox[0]);
-    pts[2 * i + 1] = bbox[1] + next() * (bbox[3] - bbox[1]);
-  }
-  return pts;
-}
 
 function baseline(rings) {
   const polys = rings.map((r) => {
